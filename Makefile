@@ -1,0 +1,41 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install what is missing (scripts/install-deps), then build in build/.
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps bench fuzz pages clean
+
+run: build
+	./$(BUILD_DIR)/pellatin
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DPELLATIN_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+deps:
+	./scripts/install-deps
+
+# Benchmarks: built in their own tree with optimisation, not part of `make test`.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPELLATIN_TESTS=OFF -DPELLATIN_BENCHMARKS=ON
+	cmake --build build-bench -j $(JOBS)
+	for b in build-bench/bench/*_bench; do $$b; done
+
+# libFuzzer targets need clang; FUZZ_SECONDS sets how long each runs.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLATIN_TESTS=OFF -DPELLATIN_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	mkdir -p build-fuzz/corpus
+	for f in build-fuzz/tests/fuzz/*_fuzzer; do $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus; done
+
+# Each page rendered to pages/*.png.
+pages: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/tests/renderpages pages
+
+clean:
+	rm -rf $(BUILD_DIR) build-bench build-fuzz

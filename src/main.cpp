@@ -1,6 +1,12 @@
+#include "platform/startup.h"
+#include "shell/seldev.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    platform::chooseWindowSystem();
     QApplication application(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Pellatin"));
+    shell::SelDev::instance().Show();
+    return QApplication::exec();
 }

@@ -12,8 +12,9 @@ namespace platform {
 class Error : public std::runtime_error {
 public:
     Error(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), m_number(number),
-          m_description(description) {}
+        : std::runtime_error(description.toStdString())
+        , m_number(number)
+        , m_description(description) {}
 
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
@@ -26,6 +27,7 @@ private:
 // Error numbers shared by more than one part of the layer; a service keeps its own beside it.
 namespace errors {
 inline constexpr int Overflow = 6;
+inline constexpr int InvalidIndex = 381;
 } // namespace errors
 
 // Runs one statement at risk of a handler that goes on past failing statements.

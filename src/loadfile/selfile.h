@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/dirlistbox.h"
+#include "platform/drivelistbox.h"
+#include "platform/filelistbox.h"
+#include "platform/label.h"
+#include "platform/sharedform.h"
+#include "platform/textbox.h"
+#include "shell/page.h"
+
+namespace loadfile {
+
+// The file page, page 2: the drive, folder and load file of the chosen device,
+// and the revision block of the file clicked last.
+class SelFile : public shell::Page, public platform::SharedForm<SelFile> {
+public:
+    SelFile();
+
+    platform::Label ProgDev;
+    platform::Label SelFileToLoad;
+    platform::DriveListBox DiskDrive;
+    platform::DirListBox DirList;
+    platform::FileListBox FileList;
+    platform::TextBox FileInfo;
+    shell::PictureButton BackButton;
+    shell::PictureButton NextButton;
+
+    void BackButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                              float Y);
+    void BackButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                            float Y);
+    void NextButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                              float Y);
+    void NextButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                            float Y);
+};
+
+} // namespace loadfile

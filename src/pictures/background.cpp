@@ -1,0 +1,16 @@
+#include "pictures/background.h"
+
+#include "platform/colors.h"
+
+namespace pictures {
+
+const QImage &pageBackground() {
+    static const QImage picture = [] {
+        QImage image(485, 361, QImage::Format_RGB32);
+        image.fill(platform::PageGrey);
+        return image;
+    }();
+    return picture;
+}
+
+} // namespace pictures

@@ -1,0 +1,76 @@
+#include "platform/drivelistbox.h"
+
+#include "platform/colors.h"
+#include "platform/fonts.h"
+
+#include <QDir>
+
+namespace platform {
+
+DriveListBox::DriveListBox(QWidget *form, const QString &name, const TwipsRect &place,
+                           float fontPoints)
+    : QComboBox(form) {
+    setObjectName(name);
+    setGeometry(place.toPixels());
+    setFont(arialFont(fontPoints, true));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, Navy);
+    colors.setColor(QPalette::ButtonText, Navy);
+    colors.setColor(QPalette::Base, PageGrey);
+    colors.setColor(QPalette::Button, PageGrey);
+    setPalette(colors);
+    fill();
+    m_drive = driveOfPath(QDir::currentPath()).entry;
+    setCurrentText(m_drive);
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (currentText() != m_drive) {
+            m_drive = currentText();
+            if (Change) {
+                Change();
+            }
+        }
+    });
+}
+
+void DriveListBox::fill() {
+    m_drives = mountedDrives();
+    QSignalBlocker quiet(this);
+    clear();
+    for (const platform::Drive &drive : m_drives) {
+        addItem(drive.entry);
+    }
+    if (!m_drive.isEmpty()) {
+        if (findText(m_drive) < 0) {
+            addItem(m_drive);
+        }
+        setCurrentText(m_drive);
+    }
+}
+
+void DriveListBox::setDrive(const QString &pathOrDrive) {
+    const platform::Drive *known = driveByEntry(m_drives, pathOrDrive);
+    choose(known != nullptr ? *known : driveOfPath(pathOrDrive));
+}
+
+void DriveListBox::choose(const platform::Drive &drive) {
+    if (drive.entry == m_drive) {
+        return;
+    }
+    m_drive = drive.entry;
+    QSignalBlocker quiet(this);
+    if (findText(m_drive) < 0) {
+        addItem(m_drive);
+    }
+    setCurrentText(m_drive);
+    quiet.unblock();
+    if (Change) {
+        Change();
+    }
+}
+
+void DriveListBox::showPopup() {
+    fill();
+    QComboBox::showPopup();
+}
+
+} // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/filelistbox.h"
+
+#include "platform/colors.h"
+#include "platform/fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace platform {
+
+namespace {
+
+QRegularExpression maskExpression(const QString &mask) {
+    QString expression;
+    for (const QChar c : mask) {
+        if (c == QLatin1Char('*')) {
+            expression += QStringLiteral(".*");
+        } else if (c == QLatin1Char('?')) {
+            expression += QLatin1Char('.');
+        } else {
+            expression += QRegularExpression::escape(QString(c));
+        }
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
+bool matchesPattern(const QString &name, const QString &pattern) {
+    const QStringList masks = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return std::any_of(masks.begin(), masks.end(), [&](const QString &mask) {
+        return maskExpression(mask.trimmed()).match(name).hasMatch();
+    });
+}
+
+FileListBox::FileListBox(QWidget *form, const QString &name, const TwipsRect &place,
+                         float fontPoints)
+    : QListWidget(form)
+    , m_path(QDir::currentPath())
+    , m_pattern(QStringLiteral("*.*")) {
+    setObjectName(name);
+    setGeometry(place.toPixels());
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFont(arialFont(fontPoints, true));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, Navy);
+    colors.setColor(QPalette::Base, PageGrey);
+    setPalette(colors);
+    // A click raises Click also on the entry already selected; a change by the
+    // keyboard raises it too, once.
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0) {
+            return;
+        }
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            m_pressChangedRow = true;
+        }
+        raiseClick();
+    });
+    connect(this, &QListWidget::itemPressed, this, [this](QListWidgetItem *) {
+        if (!m_pressChangedRow) {
+            raiseClick();
+        }
+        m_pressChangedRow = false;
+    });
+    Refresh();
+}
+
+void FileListBox::setPath(const QString &folder) {
+    m_path = folder;
+    Refresh();
+}
+
+void FileListBox::setPattern(const QString &pattern) {
+    m_pattern = pattern;
+    Refresh();
+}
+
+QString FileListBox::FileName() const {
+    const QListWidgetItem *selected = currentItem();
+    return selected == nullptr ? QString() : selected->text();
+}
+
+void FileListBox::setListIndex(int index) {
+    {
+        QSignalBlocker quiet(this);
+        setCurrentRow(index);
+        if (index < 0) {
+            clearSelection();
+        }
+    }
+    if (index >= 0 && index < count()) {
+        raiseClick();
+    }
+}
+
+QString FileListBox::List(int index) const {
+    const QListWidgetItem *entry = item(index);
+    return entry == nullptr ? QString() : entry->text();
+}
+
+void FileListBox::Refresh() {
+    QStringList names;
+    std::error_code failed;
+    const std::filesystem::path folder(QFile::encodeName(m_path).constData());
+    for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        const QString name = QFile::decodeName(entry->path().filename().c_str());
+        std::error_code notRegular;
+        if (!name.startsWith(QLatin1Char('.')) && entry->is_regular_file(notRegular) &&
+            matchesPattern(name, m_pattern)) {
+            names.append(name);
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    QSignalBlocker quiet(this);
+    clear();
+    addItems(names);
+    setCurrentRow(-1);
+}
+
+void FileListBox::raiseClick() {
+    if (Click) {
+        Click();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/listbox.h"
+
+#include "platform/colors.h"
+#include "platform/error.h"
+#include "platform/fonts.h"
+
+namespace platform {
+
+ListBox::ListBox(QWidget *form, const QString &name, const TwipsRect &place, float fontPoints)
+    : QListWidget(form) {
+    setObjectName(name);
+    setGeometry(place.toPixels());
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFont(arialFont(fontPoints, true));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, Navy);
+    colors.setColor(QPalette::Base, PageGrey);
+    setPalette(colors);
+}
+
+void ListBox::Clear() {
+    clear();
+    m_newIndex = -1;
+}
+
+void ListBox::AddItem(const QString &item) {
+    addItem(item);
+    m_newIndex = count() - 1;
+}
+
+QListWidgetItem *ListBox::entry(int index) const {
+    QListWidgetItem *found = item(index);
+    if (found == nullptr) {
+        throw Error(errors::InvalidIndex, QStringLiteral("Invalid property array index"));
+    }
+    return found;
+}
+
+std::int32_t ListBox::ItemData(int index) const {
+    return entry(index)->data(Qt::UserRole).toInt();
+}
+
+void ListBox::setItemData(int index, std::int32_t value) {
+    entry(index)->setData(Qt::UserRole, value);
+}
+
+QString ListBox::List(int index) const {
+    return entry(index)->text();
+}
+
+void ListBox::setListIndex(int index) {
+    setCurrentRow(index);
+    if (index < 0) {
+        clearSelection();
+    }
+}
+
+} // namespace platform

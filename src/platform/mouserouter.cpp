@@ -1,0 +1,117 @@
+#include "platform/mouserouter.h"
+
+#include "platform/form.h"
+#include "platform/mousereceiver.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace platform {
+
+namespace {
+
+std::int16_t buttonCode(Qt::MouseButtons buttons) {
+    return static_cast<std::int16_t>(buttons &
+                                     (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
+}
+
+std::int16_t shiftCode(Qt::KeyboardModifiers modifiers) {
+    std::int16_t shift = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        shift |= 1;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        shift |= 2;
+    }
+    if (modifiers & Qt::AltModifier) {
+        shift |= 4;
+    }
+    return shift;
+}
+
+// The control of the form under the widget Qt chose: its direct child of the
+// form, or the form itself. Null for the toolkit's own list and text widgets,
+// which handle their mouse themselves.
+QWidget *controlOf(QWidget *widget, Form *form) {
+    while (widget != form && widget->parentWidget() != form) {
+        widget = widget->parentWidget();
+    }
+    return widget;
+}
+
+} // namespace
+
+void MouseRouter::install() {
+    static MouseRouter *router = nullptr;
+    if (router == nullptr) {
+        router = new MouseRouter;
+        router->setParent(qApp);
+        qApp->installEventFilter(router);
+    }
+}
+
+bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget == nullptr) {
+        return false;
+    }
+    auto *form = dynamic_cast<Form *>(widget->window());
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const std::int16_t shift = shiftCode(mouse->modifiers());
+
+    if (m_capture != nullptr && m_captureWidget.isNull()) {
+        m_capture = nullptr;
+    }
+    if (m_capture != nullptr) {
+        QWidget *target = m_captureWidget;
+        const QPointF position = target->mapFromGlobal(mouse->globalPosition());
+        if (type == QEvent::MouseButtonPress) {
+            m_capture->mouseDown(buttonCode(mouse->button()), shift, position);
+        } else if (type == QEvent::MouseMove) {
+            m_capture->mouseMove(buttonCode(mouse->buttons()), shift, position);
+        } else if (type == QEvent::MouseButtonRelease) {
+            MouseReceiver *receiver = m_capture;
+            if (buttonCode(mouse->buttons()) == 0) {
+                m_capture = nullptr;
+                m_captureWidget.clear();
+            }
+            receiver->mouseUp(buttonCode(mouse->button()), shift, position);
+        }
+        return true;
+    }
+
+    if (form == nullptr) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        form->activateByPress();
+    }
+    QWidget *control = controlOf(widget, form);
+    auto *receiver = dynamic_cast<MouseReceiver *>(control);
+    if (receiver == nullptr) {
+        return false;
+    }
+    if (!receiver->takesMouse()) {
+        receiver = form;
+        control = form;
+    }
+    const QPointF position = control->mapFromGlobal(mouse->globalPosition());
+    if (type == QEvent::MouseButtonPress) {
+        const std::int16_t button = buttonCode(mouse->button());
+        if (button != 0) {
+            m_capture = receiver;
+            m_captureWidget = control;
+            receiver->mouseDown(button, shift, position);
+        }
+    } else if (type == QEvent::MouseMove) {
+        receiver->mouseMove(buttonCode(mouse->buttons()), shift, position);
+    }
+    return true;
+}
+
+} // namespace platform

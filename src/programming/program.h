@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/controlarray.h"
+#include "platform/label.h"
+#include "platform/sharedform.h"
+#include "platform/textbox.h"
+#include "platform/timer.h"
+#include "shell/page.h"
+
+namespace programming {
+
+// The programming page, page 4: the device setup block, the PROGRAM button and
+// the progress of the programming run.
+class Program : public shell::Page, public platform::SharedForm<Program> {
+public:
+    Program();
+
+    platform::Label ProgDev;
+    platform::TextBox FileInfo;
+    platform::TextBox DevSetup;
+    shell::PictureButton ProgButton;
+    platform::ControlArray<platform::Label> ProgBar;
+    platform::Label PercentText;
+    platform::Label StatusString;
+    shell::PictureButton BackButton;
+    platform::Timer WaitTimer;
+
+    void BackButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                              float Y);
+    void BackButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                            float Y);
+    void ProgButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                              float Y);
+    void ProgButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                            float Y);
+};
+
+} // namespace programming

@@ -1,0 +1,91 @@
+#include "shell/page.h"
+
+#include "loadfile/selfile.h"
+#include "pictures/background.h"
+#include "pictures/buttonpictures.h"
+#include "platform/programend.h"
+#include "ports/selcom.h"
+#include "programming/program.h"
+#include "shell/seldev.h"
+
+namespace shell {
+
+namespace {
+
+constexpr float PageWidth = 6975;
+constexpr float PageHeight = 5415;
+
+float asNumber(const Page::DragStart &value) {
+    return std::visit(
+        [](auto held) -> float {
+            if constexpr (std::is_same_v<decltype(held), std::monostate>) {
+                return 0.0f;
+            } else {
+                return static_cast<float>(held);
+            }
+        },
+        value);
+}
+
+} // namespace
+
+Page::Page(const QString &name)
+    : platform::Form(name, PageWidth, PageHeight)
+    , ExitButton(this, QStringLiteral("ExitButton"), ExitButtonPlace,
+                 pictures::buttonPicture(pictures::ButtonCaption::Exit, false),
+                 pictures::buttonPicture(pictures::ButtonCaption::Exit, true),
+                 QStringLiteral("EXIT")) {
+    setPicture(pictures::pageBackground());
+    ExitButton.setMouseDown([this](auto... arguments) { ExitButton_MouseDown(arguments...); });
+    ExitButton.setMouseUp([this](auto... arguments) { ExitButton_MouseUp(arguments...); });
+}
+
+void Page::Form_MouseDown(std::int16_t, std::int16_t, float X, float Y) {
+    Dragging = true;
+    DragStartX = X;
+    DragStartY = Y;
+}
+
+void Page::Form_MouseMove(std::int16_t, std::int16_t, float X, float Y) {
+    if (Dragging) {
+        dragMoveStep(X, Y);
+    }
+}
+
+void Page::Form_MouseUp(std::int16_t, std::int16_t, float, float) {
+    Dragging = false;
+    DragStartX = std::int16_t{0};
+    DragStartY = 0;
+}
+
+void Page::dragMoveStep(float X, float Y) {
+    const float dX = X - asNumber(DragStartX);
+    setLeft(Left() + dX);
+    const float dY = Y - DragStartY;
+    setTop(Top() + dY);
+}
+
+void Page::ExitButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    ExitButton.press();
+}
+
+void Page::ExitButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    ExitButton.release();
+    SelDev::Unload();
+    loadfile::SelFile::Unload();
+    ports::SelCom::Unload();
+    programming::Program::Unload();
+    platform::endProgram();
+}
+
+void Page::closeRequested() {
+    if (ExitButton(0).Enabled()) {
+        ExitButton_MouseUp(0, 1, 0, 0, 0);
+    }
+}
+
+bool asksForRebuild(const QString &flag) {
+    return flag.trimmed().toDouble() == 0;
+}
+
+} // namespace shell

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/form.h"
+#include "shell/picturebutton.h"
+
+#include <cstdint>
+#include <variant>
+
+namespace shell {
+
+// Where BACK, NEXT and EXIT stand on every page that has them.
+inline constexpr platform::TwipsRect BackButtonPlace{2745, 4275, 1050, 450};
+inline constexpr platform::TwipsRect NextButtonPlace{4155, 4275, 1050, 450};
+inline constexpr platform::TwipsRect ExitButtonPlace{5550, 4275, 1050, 450};
+
+// What the four pages share: the frameless window with the page background,
+// dragging by the background, and the EXIT button with the exit sequence.
+class Page : public platform::Form {
+public:
+    // Empty until the page's first mouse-up; a whole number at rest; the
+    // press's X while dragging.
+    using DragStart = std::variant<std::monostate, std::int16_t, float>;
+
+    DragStart DragStartX;
+    float DragStartY = 0;
+    bool Dragging = false;
+
+    PictureButton ExitButton;
+
+    void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+    void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+    void Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+
+    void ExitButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                              float Y);
+    void ExitButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                            float Y);
+
+protected:
+    explicit Page(const QString &name);
+
+    // The move step of page dragging: the page follows the pointer.
+    void dragMoveStep(float X, float Y);
+
+    // A close request from the desktop acts as EXIT while EXIT can be pressed.
+    void closeRequested() override;
+};
+
+// Page-reset flags hold "0" or "1"; "0" asks the page to rebuild at its next activation.
+bool asksForRebuild(const QString &flag);
+
+} // namespace shell

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/controlarray.h"
+#include "platform/picturebox.h"
+
+#include <QImage>
+
+namespace shell {
+
+// A button drawn as two pictures at one place: element 0 the normal look above
+// element 1 the pressed look. Which element is visible is its whole state.
+class PictureButton : public platform::ControlArray<platform::PictureBox> {
+public:
+    enum class PressedPicture { Hidden, Beneath };
+
+    PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
+                  const QImage &normal, const QImage &pressed, const QString &caption,
+                  PressedPicture pressedAtLoad = PressedPicture::Hidden);
+
+    // Both elements raise the same handlers, told apart by Index.
+    void setMouseDown(const platform::PictureBox::MouseHandler &handler);
+    void setMouseMove(const platform::PictureBox::MouseHandler &handler);
+    void setMouseUp(const platform::PictureBox::MouseHandler &handler);
+
+    // The press: element 0 hidden, then element 1 shown.
+    void press();
+    // The release: element 1 hidden, then element 0 shown.
+    void release();
+};
+
+} // namespace shell

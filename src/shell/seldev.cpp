@@ -1,0 +1,116 @@
+#include "shell/seldev.h"
+
+#include "loadfile/selfile.h"
+#include "pictures/devicepictures.h"
+#include "ports/selcom.h"
+#include "programming/program.h"
+#include "shell/devices.h"
+
+namespace shell {
+
+namespace {
+
+// The exact grey around a device in its normal picture: pointing at it is pointing off the device.
+constexpr std::int32_t OffDeviceGrey = 0x00CDCDCD;
+constexpr std::int32_t OutsideTheBox = -1;
+
+} // namespace
+
+SelDev::SelDev()
+    : Page(QStringLiteral("SelDev"))
+    , SelDevToProg(this, QStringLiteral("SelDevToProg"), {1965, 450, 3045, 300}, Qt::AlignHCenter,
+                   9.75f)
+    , QOR4710(this, QStringLiteral("QOR4710"), {645, 1050, 2475, 2625},
+              pictures::devicePicture(pictures::Device::QOR4710, false),
+              pictures::devicePicture(pictures::Device::QOR4710, true), QStringLiteral("QOR 4710"),
+              PictureButton::PressedPicture::Beneath)
+    , Corvex(this, QStringLiteral("Corvex"), {3750, 1050, 2520, 2520},
+             pictures::devicePicture(pictures::Device::Corvex, false),
+             pictures::devicePicture(pictures::Device::Corvex, true), QStringLiteral("QOR Corvex"))
+    , WhichDevice(this, QStringLiteral("WhichDevice"), {2895, 3930, 1500, 300}, Qt::AlignLeft,
+                  9.75f) {
+    setStartUpPosition(StartUpPosition::CenterScreen);
+    ExitButton(1).setVisible(true);
+    SelDevToProg.setCaption(QStringLiteral("Select The Device To Program"));
+    QOR4710.setMouseDown([this](auto... arguments) { QOR4710_MouseDown(arguments...); });
+    QOR4710.setMouseMove([this](auto... arguments) { QOR4710_MouseMove(arguments...); });
+    QOR4710.setMouseUp([this](auto... arguments) { QOR4710_MouseUp(arguments...); });
+    Corvex.setMouseDown([this](auto... arguments) { Corvex_MouseDown(arguments...); });
+    Corvex.setMouseMove([this](auto... arguments) { Corvex_MouseMove(arguments...); });
+    Corvex.setMouseUp([this](auto... arguments) { Corvex_MouseUp(arguments...); });
+}
+
+void SelDev::Form_Load() {
+    loadfile::SelFile::instance();
+    ports::SelCom::instance();
+    programming::Program::instance();
+    DragStartX = std::int16_t{0};
+    DragStartY = 0;
+    Dragging = false;
+}
+
+void SelDev::Form_MouseMove(std::int16_t, std::int16_t, float X, float Y) {
+    WhichDevice.setCaption(QStringLiteral(" "));
+    QOR4710(1).setVisible(false);
+    QOR4710(0).setVisible(true);
+    Corvex(1).setVisible(false);
+    Corvex(0).setVisible(true);
+    if (Dragging) {
+        dragMoveStep(X, Y);
+    }
+}
+
+void SelDev::QOR4710_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    QOR4710.press();
+}
+
+void SelDev::QOR4710_MouseMove(std::int16_t, std::int16_t Button, std::int16_t, float X, float Y) {
+    hoverCheck(QOR4710, QOR4710Texts.hoverText, Button, X, Y);
+}
+
+void SelDev::QOR4710_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    deviceChoice(QOR4710, QOR4710Texts.title, QOR4710Texts.fileMask);
+}
+
+void SelDev::Corvex_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    Corvex.press();
+}
+
+void SelDev::Corvex_MouseMove(std::int16_t, std::int16_t Button, std::int16_t, float X, float Y) {
+    hoverCheck(Corvex, CorvexTexts.hoverText, Button, X, Y);
+}
+
+void SelDev::Corvex_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    deviceChoice(Corvex, CorvexTexts.title, CorvexTexts.fileMask);
+}
+
+void SelDev::hoverCheck(PictureButton &device, const QString &hoverText, std::int16_t Button,
+                        float X, float Y) {
+    platform::PictureBox &sampled = device(0).Visible() ? device(0) : device(1);
+    const std::int32_t colour = sampled.Point(X, Y);
+    if (colour == OffDeviceGrey || colour == OutsideTheBox) {
+        WhichDevice.setCaption(QStringLiteral(" "));
+        device(1).setVisible(false);
+        device(0).setVisible(true);
+    } else if (Button == 0) {
+        WhichDevice.setCaption(hoverText);
+    }
+}
+
+void SelDev::deviceChoice(PictureButton &device, const QString &title, const QString &fileMask) {
+    device.release();
+    auto &selFile = loadfile::SelFile::instance();
+    auto &selCom = ports::SelCom::instance();
+    selFile.ProgDev.setCaption(title);
+    selCom.ProgDev.setCaption(title);
+    programming::Program::instance().ProgDev.setCaption(title);
+    selFile.FileList.setPattern(fileMask);
+    selFile.setTag(QStringLiteral("0"));
+    selCom.setTag(QStringLiteral("0"));
+    selFile.setLeft(Left());
+    selFile.setTop(Top());
+    Hide();
+    selFile.Show();
+}
+
+} // namespace shell

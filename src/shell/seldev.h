@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/label.h"
+#include "platform/sharedform.h"
+#include "shell/page.h"
+
+namespace shell {
+
+// The device page, page 1 and the start-up form: the two devices side by side.
+class SelDev : public Page, public platform::SharedForm<SelDev> {
+public:
+    SelDev();
+
+    platform::Label SelDevToProg;
+    PictureButton QOR4710;
+    PictureButton Corvex;
+    platform::Label WhichDevice;
+
+    void Form_Load() override;
+    void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+
+    void QOR4710_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                           float Y);
+    void QOR4710_MouseMove(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                           float Y);
+    void QOR4710_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                         float Y);
+    void Corvex_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                          float Y);
+    void Corvex_MouseMove(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                          float Y);
+    void Corvex_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                        float Y);
+
+private:
+    void hoverCheck(PictureButton &device, const QString &hoverText, std::int16_t Button, float X,
+                    float Y);
+    void deviceChoice(PictureButton &device, const QString &title, const QString &fileMask);
+};
+
+} // namespace shell

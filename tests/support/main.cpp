@@ -1,0 +1,11 @@
+// The main of every test that needs no main of its own: the tests drive real
+// widgets, so a QApplication is there for all of them.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,253 @@
+#include "platform/doevents.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/picturebox.h"
+#include "platform/sharedform.h"
+#include "platform/textbox.h"
+#include "platform/timer.h"
+#include "support/mouse.h"
+#include "support/pages.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::moveTo;
+using testsupport::press;
+using testsupport::release;
+
+std::vector<std::string> journal;
+
+// A small form that writes what reaches it into the journal.
+class Recorder : public platform::Form {
+public:
+    explicit Recorder(const QString &name)
+        : Form(name, 3000, 1500)
+        , Box(this, QStringLiteral("Box"), 0, {1500, 0, 1500, 1500})
+        , Caption(this, QStringLiteral("Caption"), {0, 900, 1500, 600}, Qt::AlignLeft, 9.75f) {
+        Box.MouseDown = [this](auto, std::int16_t button, auto, float x, float y) {
+            note("Box.MouseDown", button, x, y);
+            Box.setVisible(false);
+        };
+        Box.MouseMove = [this](auto, std::int16_t buttons, auto, float x, float y) {
+            note("Box.MouseMove", buttons, x, y);
+        };
+        Box.MouseUp = [this](auto, std::int16_t button, auto, float x, float y) {
+            note("Box.MouseUp", button, x, y);
+        };
+    }
+
+    platform::PictureBox Box;
+    platform::Label Caption;
+
+protected:
+    void Form_Activate() override { journal.push_back(objectName().toStdString() + ".Activate"); }
+    void Form_MouseDown(std::int16_t button, std::int16_t, float x, float y) override {
+        note("Form.MouseDown", button, x, y);
+    }
+    void Form_MouseUp(std::int16_t button, std::int16_t, float x, float y) override {
+        note("Form.MouseUp", button, x, y);
+    }
+
+private:
+    void note(const char *event, int button, float x, float y) {
+        journal.push_back(objectName().toStdString() + ":" + event + " " + std::to_string(button) +
+                          " " + std::to_string(static_cast<int>(x)) + "," +
+                          std::to_string(static_cast<int>(y)));
+    }
+};
+
+class First : public Recorder, public platform::SharedForm<First> {
+public:
+    First()
+        : Recorder(QStringLiteral("First")) {}
+};
+
+class Second : public Recorder, public platform::SharedForm<Second> {
+public:
+    Second()
+        : Recorder(QStringLiteral("Second")) {}
+};
+
+class ToolkitTest : public testing::Test {
+protected:
+    void SetUp() override { journal.clear(); }
+    void TearDown() override {
+        First::Unload();
+        Second::Unload();
+        testsupport::flushUnloadedForms();
+    }
+};
+
+TEST_F(ToolkitTest, ShowActivatesWithinTheCallOnlyWhenTheActiveFormChanges) {
+    First::instance().Show();
+    EXPECT_EQ(journal, (std::vector<std::string>{"First.Activate"}));
+    First::instance().Show();
+    Second::instance().Show();
+    First::instance().Show();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"First.Activate", "Second.Activate", "First.Activate"}));
+    EXPECT_EQ(platform::Form::activeForm(), &First::instance());
+}
+
+TEST_F(ToolkitTest, HidingTheActiveFormActivatesTheTopMostVisibleOne) {
+    First::instance().Show();
+    Second::instance().Show();
+    journal.clear();
+    Second::instance().Hide();
+    EXPECT_EQ(journal, (std::vector<std::string>{"First.Activate"}));
+    First::instance().Hide();
+    EXPECT_EQ(platform::Form::activeForm(), nullptr);
+    EXPECT_EQ(journal.size(), 1u);
+}
+
+TEST_F(ToolkitTest, HidingAnInactiveFormActivatesNothing) {
+    Second::instance().Show();
+    First::instance().Show();
+    journal.clear();
+    Second::instance().Hide();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(platform::Form::activeForm(), &First::instance());
+}
+
+TEST_F(ToolkitTest, APressOnAnInactiveFormActivatesItBeforeItsMouseDown) {
+    auto &first = First::instance();
+    auto &second = Second::instance();
+    first.setLeft(0);
+    second.setLeft(6000);
+    first.Show();
+    second.Show();
+    journal.clear();
+    press(&first, Qt::LeftButton, {10, 10});
+    release(&first, Qt::LeftButton, {10, 10});
+    press(&first, Qt::LeftButton, {10, 10});
+    release(&first, Qt::LeftButton, {10, 10});
+    EXPECT_EQ(journal, (std::vector<std::string>{"First.Activate", "First:Form.MouseDown 1 150,150",
+                                                 "First:Form.MouseUp 1 150,150",
+                                                 "First:Form.MouseDown 1 150,150",
+                                                 "First:Form.MouseUp 1 150,150"}));
+}
+
+TEST_F(ToolkitTest, ThePressedControlGetsTheMovesAndTheReleaseWhereverThePointerGoes) {
+    auto &first = First::instance();
+    first.Show();
+    journal.clear();
+    // The box hides itself on the press, as a picture button's normal picture does.
+    press(&first.Box, Qt::RightButton, {5, 5});
+    moveTo(&first, {10, 10});
+    moveTo(&first, {-40, 500});
+    release(&first, Qt::RightButton, {-40, 500});
+    moveTo(&first, {10, 10});
+    // The pointer's move onto the box comes first, with no button held.
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "First:Box.MouseMove 0 5,5", "First:Box.MouseDown 2 5,5",
+                           "First:Box.MouseMove 2 -90,10", "First:Box.MouseMove 2 -140,500",
+                           "First:Box.MouseUp 2 -140,500"}));
+}
+
+TEST_F(ToolkitTest, APressOnALabelNeitherReachesTheFormNorCapturesForIt) {
+    auto &first = First::instance();
+    first.Show();
+    journal.clear();
+    press(&first.Caption, Qt::LeftButton, {3, 3});
+    release(&first.Caption, Qt::LeftButton, {3, 3});
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ToolkitTest, ADisabledPictureBoxLeavesItsMouseToTheForm) {
+    auto &first = First::instance();
+    first.Show();
+    first.Box.setEnabled(false);
+    journal.clear();
+    press(&first.Box, Qt::LeftButton, {0, 0});
+    release(&first.Box, Qt::LeftButton, {0, 0});
+    EXPECT_EQ(journal, (std::vector<std::string>{"First:Form.MouseDown 1 1500,0",
+                                                 "First:Form.MouseUp 1 1500,0"}));
+}
+
+TEST_F(ToolkitTest, FormsAreFramelessAndSizedInTwips) {
+    auto &first = First::instance();
+    first.setLeft(1507);
+    first.setTop(-29.5f);
+    EXPECT_TRUE(first.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(first.size(), QSize(200, 100));
+    EXPECT_FLOAT_EQ(first.Left(), 1507);
+    EXPECT_FLOAT_EQ(first.Top(), -29.5f);
+    EXPECT_EQ(first.pos(), QPoint(100, -2));
+}
+
+TEST_F(ToolkitTest, UnloadDestroysTheFormAndALaterUseLoadsItAfresh) {
+    First::instance().setTag(QStringLiteral("kept?"));
+    QPointer<First> old(&First::instance());
+    First::Unload();
+    EXPECT_FALSE(First::isLoaded());
+    testsupport::flushUnloadedForms();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(First::instance().Tag(), QString());
+}
+
+TEST(TextBox, KeepsEveryCharacterWhateverItShows) {
+    QWidget form;
+    for (auto lines : {platform::TextBox::Lines::One, platform::TextBox::Lines::Many}) {
+        platform::TextBox box(&form, QStringLiteral("Box"), {0, 0, 1500, 300}, lines,
+                              Qt::ScrollBarAlwaysOff, 8.25f);
+        const QString text = QStringLiteral("Rev 2.1\r\nline\rend\n\t\u00FF<REVISION END>");
+        box.setText(text);
+        EXPECT_EQ(box.Text(), text);
+        EXPECT_FALSE(box.toPlainText().contains(QLatin1Char('\r')));
+    }
+}
+
+TEST(Timer, TicksAtItsScaledIntervalOnlyWhileEnabledWithAnInterval) {
+    platform::Timer::setTimeScale(0.001);
+    platform::Timer timer(QStringLiteral("WaitTimer"));
+    int ticks = 0;
+    timer.TimerEvent = [&] { ++ticks; };
+    timer.setEnabled(true);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20) {
+        platform::doEvents();
+    }
+    EXPECT_EQ(ticks, 0) << "an interval of 0 never ticks";
+    timer.setInterval(3000);
+    while (ticks < 3) {
+        platform::doEvents();
+    }
+    timer.setEnabled(false);
+    const int stopped = ticks;
+    clock.restart();
+    while (clock.elapsed() < 20) {
+        platform::doEvents();
+    }
+    EXPECT_EQ(ticks, stopped);
+    platform::Timer::setTimeScale(1.0);
+}
+
+TEST(DoEvents, RunsWaitingEventsAndWaitsBrieflyWhenNoneAreWaiting) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    platform::doEvents();
+    EXPECT_TRUE(ran);
+
+    // With nothing to do, a polling loop sleeps in the event wait instead of spinning.
+    std::clock_t cpuBefore = std::clock();
+    QElapsedTimer clock;
+    clock.start();
+    int passes = 0;
+    while (clock.elapsed() < 200) {
+        platform::doEvents();
+        ++passes;
+    }
+    const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    EXPECT_LT(passes, 1000) << "each pass should wait about a millisecond";
+    EXPECT_LT(cpuSeconds, 0.15);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "platform/programend.h"
 #include "ports/selcom.h"
 #include "programming/program.h"
+#include "shell/messageforms.h"
 #include "shell/seldev.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,14 @@ void PagesTest::TearDown() {
     loadfile::SelFile::Unload();
     ports::SelCom::Unload();
     programming::Program::Unload();
+    shell::SelFile_NoFile::Unload();
+    shell::SelFile_BadFile::Unload();
+    shell::SelFile_BadFile2::Unload();
+    shell::SelFile_BadDrive::Unload();
+    shell::SelCom_NoCom::Unload();
+    shell::SelCom_NoFreeCom::Unload();
+    shell::Program_NoReply::Unload();
+    shell::Program_BadTransmit::Unload();
     flushUnloadedForms();
     platform::setProgramEndHandler({});
 }

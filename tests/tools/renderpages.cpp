@@ -1,9 +1,10 @@
-// Renders every page to a PNG so that anyone can look at them:
+// Renders every page and message form to a PNG so that anyone can look at them:
 //   QT_QPA_PLATFORM=offscreen renderpages <folder>
 #include "loadfile/selfile.h"
 #include "platform/programend.h"
 #include "ports/selcom.h"
 #include "programming/program.h"
+#include "shell/messageforms.h"
 #include "shell/seldev.h"
 
 #include <QApplication>
@@ -44,6 +45,20 @@ int main(int argc, char *argv[]) {
                                                           &ports::SelCom::instance(),
                                                           &programming::Program::instance()}) {
         saved = save(*page, folder) && saved;
+    }
+    auto &selFile = loadfile::SelFile::instance();
+    shell::showMessageForm<shell::SelFile_NoFile>(selFile);
+    shell::showMessageForm<shell::SelFile_BadFile>(selFile);
+    shell::showMessageForm<shell::SelFile_BadFile2>(selFile);
+    shell::showMessageForm<shell::SelFile_BadDrive>(selFile);
+    shell::showMessageForm<shell::SelCom_NoCom>(selFile);
+    shell::showMessageForm<shell::SelCom_NoFreeCom>(selFile);
+    shell::showMessageForm<shell::Program_NoReply>(selFile);
+    shell::showMessageForm<shell::Program_BadTransmit>(selFile);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<shell::MessageForm *>(window) != nullptr) {
+            saved = save(*window, folder) && saved;
+        }
     }
     return saved ? 0 : 1;
 }

@@ -1,0 +1,49 @@
+#include "shell/messageform.h"
+
+#include "pictures/buttonpictures.h"
+
+namespace shell {
+
+namespace {
+
+constexpr float MessageWidth = 4515;
+constexpr float MessageHeight = 1950;
+constexpr platform::TwipsRect OKButtonPlace{2070, 1245, 1050, 450};
+const QColor YellowEdge{227, 216, 0};
+
+} // namespace
+
+MessageForm::MessageForm(const MessageLayout &layout)
+    : Form(layout.name, MessageWidth, MessageHeight)
+    , Label1(this, QStringLiteral("Label1"), layout.line1Place, layout.alignment, 9.75f)
+    , Label2(this, QStringLiteral("Label2"), layout.line2Place, layout.alignment, 9.75f)
+    , OKButton(this, QStringLiteral("OKButton"), OKButtonPlace,
+               pictures::buttonPicture(pictures::ButtonCaption::Ok, false),
+               pictures::buttonPicture(pictures::ButtonCaption::Ok, true), QStringLiteral("OK"),
+               layout.pressedOk) {
+    setWindowTitle(layout.title);
+    if (layout.yellowEdge) {
+        setBackColor(YellowEdge);
+    }
+    setPicture(pictures::messageBackground(layout.topic));
+    Label1.setCaption(layout.line1);
+    Label2.setCaption(layout.line2);
+    Label2.raise();
+    OKButton(1).raise();
+    OKButton(0).raise();
+    OKButton.setMouseDown([this](auto... arguments) { OKButton_MouseDown(arguments...); });
+    OKButton.setMouseUp([this](auto... arguments) { OKButton_MouseUp(arguments...); });
+}
+
+void MessageForm::OKButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    OKButton.press();
+}
+
+void MessageForm::OKButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    OKButton.release();
+    Hide();
+    unloadSelf();
+    afterClosing();
+}
+
+} // namespace shell

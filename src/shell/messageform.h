@@ -1,0 +1,75 @@
+#pragma once
+
+#include "pictures/messagepictures.h"
+#include "platform/form.h"
+#include "platform/label.h"
+#include "platform/sharedform.h"
+#include "shell/picturebutton.h"
+#include "shell/sharedcode.h"
+
+#include <cstdint>
+
+namespace shell {
+
+// What a message form shows: its picture, its two fixed lines and where they stand.
+struct MessageLayout {
+    QString name;
+    QString title;
+    pictures::MessageTopic topic;
+    bool yellowEdge;
+    QString line1;
+    platform::TwipsRect line1Place;
+    QString line2;
+    platform::TwipsRect line2Place;
+    Qt::Alignment alignment;
+    PictureButton::PressedPicture pressedOk;
+};
+
+// A small fixed window that reports a failure over a page: two lines and OK.
+// It is not modal, has no owner and cannot be dragged.
+class MessageForm : public platform::Form {
+public:
+    platform::Label Label1;
+    platform::Label Label2;
+    PictureButton OKButton;
+
+    void OKButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                            float Y);
+    void OKButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
+                          float Y);
+
+protected:
+    explicit MessageForm(const MessageLayout &layout);
+
+    virtual void unloadSelf() = 0;
+    // What OK does once the form is gone, beyond closing it.
+    virtual void afterClosing() {}
+};
+
+// A message form with its one shared instance.
+template <typename T> class MessageFormOf : public MessageForm, public platform::SharedForm<T> {
+protected:
+    using MessageForm::MessageForm;
+    void unloadSelf() override { platform::SharedForm<T>::Unload(); }
+};
+
+// The message-form display: load the form, centre it over the page's present
+// rectangle and show it, not modal; the caller goes on at once.
+template <typename Message> void showMessageForm(const platform::Form &page) {
+    Message &message = Message::instance();
+    float ParentLeft = page.Left();
+    float ParentTop = page.Top();
+    float ParentWidth = page.Width();
+    float ParentHeight = page.Height();
+    float ChildWidth = message.Width();
+    float ChildHeight = message.Height();
+    float ChildLeft = 0;
+    float ChildTop = 0;
+    CenterPosition(ParentLeft, ParentTop, ParentWidth, ParentHeight, ChildLeft, ChildTop,
+                   ChildWidth, ChildHeight);
+    message.setLeft(ChildLeft);
+    message.setTop(ChildTop);
+    message.Show();
+}
+
+} // namespace shell

@@ -27,7 +27,8 @@ bench: deps
 
 # libFuzzer targets need clang; FUZZ_SECONDS sets how long each runs.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	./scripts/install-deps fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLATIN_TESTS=OFF -DPELLATIN_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 	mkdir -p build-fuzz/corpus

@@ -55,7 +55,8 @@ DirListBox::DirListBox(QWidget *form, const QString &name, const TwipsRect &plac
 
 void DirListBox::setPath(const QString &pathOrDrive) {
     QString folder;
-    if (const Drive *drive = driveByEntry(mountedDrives(), pathOrDrive)) {
+    const std::vector<Drive> drives = mountedDrives();
+    if (const Drive *drive = driveByEntry(drives, pathOrDrive)) {
         folder = m_lastOnDrive.value(drive->mountPoint, drive->mountPoint);
     } else {
         folder = QDir::cleanPath(QDir(pathOrDrive).absolutePath());

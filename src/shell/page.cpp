@@ -84,8 +84,4 @@ void Page::closeRequested() {
     }
 }
 
-bool asksForRebuild(const QString &flag) {
-    return flag.trimmed().toDouble() == 0;
-}
-
 } // namespace shell

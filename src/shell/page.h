@@ -46,7 +46,4 @@ protected:
     void closeRequested() override;
 };
 
-// Page-reset flags hold "0" or "1"; "0" asks the page to rebuild at its next activation.
-bool asksForRebuild(const QString &flag);
-
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "platform/controlarray.h"
 #include "platform/label.h"
+#include "platform/mscomm.h"
 #include "platform/sharedform.h"
 #include "platform/textbox.h"
 #include "platform/timer.h"
@@ -24,6 +25,7 @@ public:
     platform::Label StatusString;
     shell::PictureButton BackButton;
     platform::Timer WaitTimer;
+    platform::MSComm MSComm1;
 
     void BackButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                               float Y);

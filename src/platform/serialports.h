@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+inline constexpr int FirstSerialPort = 1;
+inline constexpr int LastSerialPort = 16;
+
+// The device path of port `number`, empty when there is no such port.
+// PELLATIN_PORTS, when set, names the devices of ports 1, 2, 3 ... separated by ":"
+// (an empty entry: no such port); otherwise the system's serial devices in
+// natural order of their names are ports 1 to 16.
+QString serialPortDevice(int number);
+
+// Name order with runs of digits compared as numbers: ttyS2 before ttyS10.
+bool naturalLess(const QString &left, const QString &right);
+
+} // namespace platform

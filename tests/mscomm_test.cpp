@@ -1,0 +1,584 @@
+#include "platform/doevents.h"
+#include "platform/error.h"
+#include "platform/mscomm.h"
+#include "platform/serialports.h"
+#include "support/simulateddevice.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using platform::MSComm;
+namespace errors = platform::errors;
+
+namespace {
+
+constexpr char HoldPort[] = "--hold-port";
+constexpr char AsNobody[] = "--as-nobody";
+constexpr uid_t Nobody = 65534;
+
+// The number of the error that the statement throws, 0 when it does not fail.
+int errorOf(const std::function<void()> &statement) {
+    try {
+        statement();
+    } catch (const platform::Error &error) {
+        return error.number();
+    }
+    return 0;
+}
+
+// A polling wait as the program makes one; false when the condition never came.
+bool runEventsUntil(const std::function<bool()> &condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        platform::doEvents();
+    }
+    return true;
+}
+
+// Waits for the device thread or the kernel while no event of ours runs.
+bool waitWithoutEvents(const std::function<bool()> &condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+QByteArray everyByteValue() {
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value) {
+        bytes.append(static_cast<char>(value));
+    }
+    return bytes;
+}
+
+QString patterned(qsizetype size) {
+    QString text;
+    for (qsizetype i = 0; i < size; ++i) {
+        text.append(QChar(static_cast<char16_t>(i % 251)));
+    }
+    return text;
+}
+
+// Another program: opens port 1 as this program does, reports the outcome and
+// keeps the port until its standard input closes.
+int holdPort(int argc, char *argv[]) {
+    if (argc > 2 && std::strcmp(argv[2], AsNobody) == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+            std::puts("-1");
+            return 1;
+        }
+    }
+    QCoreApplication application(argc, argv);
+    MSComm comm;
+    std::printf("%d\n", errorOf([&] { comm.setPortOpen(true); }));
+    std::fflush(stdout);
+    char ignored = 0;
+    while (::read(STDIN_FILENO, &ignored, 1) > 0) {
+    }
+    return 0;
+}
+
+class OtherProgram {
+public:
+    explicit OtherProgram(bool asNobody) {
+        QStringList arguments{QString::fromLatin1(HoldPort)};
+        if (asNobody) {
+            arguments.append(QString::fromLatin1(AsNobody));
+        }
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        bool ok = false;
+        m_openError = m_process.readLine().trimmed().toInt(&ok);
+        if (!ok) {
+            m_openError = -1;
+        }
+    }
+    ~OtherProgram() {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(10000);
+    }
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    // 0 when it opened the port.
+    int openError() const { return m_openError; }
+
+private:
+    QProcess m_process;
+    int m_openError = -1;
+};
+
+class MSCommTest : public testing::Test {
+protected:
+    MSCommTest() { setPorts({device.path()}); }
+
+    void open() { comm.setPortOpen(true); }
+
+    SimulatedDevice device;
+    MSComm comm;
+};
+
+TEST_F(MSCommTest, OpensAndClosesWithTheStoredValues) {
+    EXPECT_EQ(comm.CommPort(), 1);
+    EXPECT_EQ(comm.Settings(), "9600,n,8,1");
+    EXPECT_EQ(comm.InBufferSize(), 1024);
+    EXPECT_EQ(comm.OutBufferSize(), 512);
+    EXPECT_EQ(comm.RThreshold(), 1);
+    EXPECT_EQ(comm.ParityReplace(), "?");
+    EXPECT_FALSE(comm.PortOpen());
+
+    open();
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(errorOf([&] { open(); }), errors::PortAlreadyOpen);
+    EXPECT_EQ(errorOf([&] { comm.setCommPort(2); }), errors::PortAlreadyOpen);
+    EXPECT_EQ(comm.CommPort(), 1);
+    EXPECT_TRUE(comm.PortOpen());
+
+    comm.setPortOpen(false);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(errorOf([&] { comm.setPortOpen(false); }), 0);
+    EXPECT_EQ(errorOf([&] { open(); }), 0);
+    EXPECT_TRUE(comm.PortOpen());
+}
+
+TEST_F(MSCommTest, ASecondOpenInThisProgramFails) {
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(device.path(), link));
+    setPorts({device.path(), link});
+    open();
+
+    for (const int port : {1, 2}) {
+        SCOPED_TRACE(port);
+        MSComm second;
+        second.setCommPort(port);
+        EXPECT_EQ(errorOf([&] { second.setPortOpen(true); }), errors::PortBusy);
+        EXPECT_FALSE(second.PortOpen());
+    }
+
+    comm.setPortOpen(false);
+    MSComm second;
+    second.setCommPort(2);
+    EXPECT_EQ(errorOf([&] { second.setPortOpen(true); }), 0);
+}
+
+TEST_F(MSCommTest, OpenFailsWhileAnotherProgramHoldsThePort) {
+    // Root passes TIOCEXCL, and Qt puts the lock files of root and of other users in
+    // different folders: only a lock on the device itself keeps them apart.
+    ASSERT_EQ(::chmod(QFile::encodeName(device.path()).constData(), 0666), 0);
+    for (const bool asNobody : {false, true}) {
+        SCOPED_TRACE(asNobody);
+        if (asNobody && ::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to run the other program as another user";
+        }
+        {
+            const OtherProgram holder(asNobody);
+            ASSERT_EQ(holder.openError(), 0);
+            EXPECT_EQ(errorOf([&] { open(); }), errors::PortBusy);
+            EXPECT_FALSE(comm.PortOpen());
+        }
+        EXPECT_EQ(errorOf([&] { open(); }), 0);
+        comm.setPortOpen(false);
+    }
+}
+
+TEST_F(MSCommTest, OpenFailsWhileAnotherProgramLocksTheDeviceItself) {
+    const QByteArray path = QFile::encodeName(device.path());
+    const int other = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errorOf([&] { open(); }), errors::PortBusy);
+
+    ::flock(other, LOCK_UN);
+    open();
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+}
+
+struct Contest {
+    const char *name;
+    bool heldHere;
+    bool asNobody;
+    mode_t deviceMode;
+    int expected;
+};
+
+class AnotherProgramOpens : public MSCommTest, public testing::WithParamInterface<Contest> {};
+
+TEST_P(AnotherProgramOpens, AndGetsTheTrueReason) {
+    const Contest &contest = GetParam();
+    if (contest.asNobody && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run the other program as another user";
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(device.path()).constData(), contest.deviceMode), 0);
+    if (contest.heldHere) {
+        open();
+    }
+    const OtherProgram other(contest.asNobody);
+    EXPECT_EQ(other.openError(), contest.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contests, AnotherProgramOpens,
+    testing::Values(Contest{"HeldHereOpenedByRoot", true, false, 0600, errors::PortBusy},
+                    Contest{"HeldHereOpenedByAUserWithTheRight", true, true, 0666,
+                            errors::PortBusy},
+                    Contest{"FreeOpenedByAUserWithoutTheRight", false, true, 0600,
+                            errors::PortPermissionDenied},
+                    Contest{"FreeOpenedByAUserWithTheRight", false, true, 0666, 0}),
+    [](const testing::TestParamInfo<Contest> &param) { return std::string(param.param.name); });
+
+TEST_F(MSCommTest, AbsentPortsAndBadNumbersFail) {
+    QTemporaryDir folder;
+    QFile plain(folder.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    setPorts(
+        {device.path(), QString(), folder.filePath(QStringLiteral("missing")), plain.fileName()});
+
+    const struct {
+        int port;
+        int expected;
+    } cases[] = {{2, errors::PortAbsent},
+                 {3, errors::PortAbsent},
+                 {4, errors::PortOpenFailed},
+                 {5, errors::PortAbsent},
+                 {16, errors::PortAbsent}};
+    for (const auto &[port, expected] : cases) {
+        SCOPED_TRACE(port);
+        comm.setCommPort(port);
+        EXPECT_EQ(errorOf([&] { open(); }), expected);
+        EXPECT_FALSE(comm.PortOpen());
+    }
+
+    for (const int number : {0, 17, -1}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(errorOf([&] { comm.setCommPort(number); }), errors::PortNumberInvalid);
+        EXPECT_EQ(comm.CommPort(), 16);
+    }
+}
+
+TEST_F(MSCommTest, InvalidSettingsAreRefused) {
+    const char *const invalid[] = {"",
+                                   "9600",
+                                   "9600,n,8",
+                                   "9600,n,8,1,1",
+                                   "9600;n;8;1",
+                                   " 9600,n,8,1",
+                                   "fast,n,8,1",
+                                   "0,n,8,1",
+                                   "-9600,n,8,1",
+                                   "9600.5,n,8,1",
+                                   "9600,x,8,1",
+                                   "9600,,8,1",
+                                   "9600,no,8,1",
+                                   "9600,n,4,1",
+                                   "9600,n,9,1",
+                                   "9600,n,8,0",
+                                   "9600,n,8,3",
+                                   "9600,n,8,1.6"};
+    for (const bool portOpen : {false, true}) {
+        comm.setPortOpen(portOpen);
+        for (const char *settings : invalid) {
+            SCOPED_TRACE(settings);
+            EXPECT_EQ(errorOf([&] { comm.setSettings(QString::fromLatin1(settings)); }),
+                      errors::SettingsInvalid);
+            EXPECT_EQ(comm.Settings(), "9600,n,8,1");
+        }
+        EXPECT_EQ(comm.PortOpen(), portOpen);
+    }
+    EXPECT_EQ(device.line().speed, 9600);
+}
+
+void expectLine(const SimulatedDevice::Line &line, int speed, int stopBits) {
+    EXPECT_EQ(line.speed, speed);
+    EXPECT_EQ(line.stopBits, stopBits);
+    EXPECT_TRUE(line.raw);
+    EXPECT_FALSE(line.flowControl);
+    // A pseudo-terminal keeps the speed and the stop bits but always reports 8 data
+    // bits without parity, so the other framings are seen to be taken, not checked.
+    EXPECT_EQ(line.dataBits, 8);
+    EXPECT_EQ(line.parity, 'n');
+}
+
+TEST_F(MSCommTest, TheDeviceSeesTheLineSettings) {
+    const struct {
+        const char *settings;
+        int speed;
+        int stopBits;
+    } cases[] = {{"115200,n,8,1", 115200, 1}, {"9600,n,8,1", 9600, 1}, {"300,E,7,2", 300, 2},
+                 {"19200,o,5,1.5", 19200, 2}, {"2400,m,6,1", 2400, 1}, {"4800,s,8,2", 4800, 2}};
+    for (const auto &[settings, speed, stopBits] : cases) {
+        SCOPED_TRACE(settings);
+        comm.setSettings(QString::fromLatin1(settings));
+        open();
+        expectLine(device.line(), speed, stopBits);
+        comm.setPortOpen(false);
+    }
+
+    comm.setSettings(QStringLiteral("9600,n,8,1"));
+    open();
+    comm.setSettings(QStringLiteral("115200,n,8,1"));
+    expectLine(device.line(), 115200, 1);
+}
+
+TEST_F(MSCommTest, EveryByteValueCrossesUnchangedBothWays) {
+    const QByteArray bytes = everyByteValue();
+    const QString characters = QString::fromLatin1(bytes);
+    comm.setSettings(QStringLiteral("115200,n,8,1"));
+    open();
+
+    comm.setOutput(characters);
+    ASSERT_TRUE(runEventsUntil([&] { return device.received().size() >= bytes.size(); }));
+    EXPECT_EQ(device.received(), bytes);
+
+    device.send(bytes);
+    QString input;
+    ASSERT_TRUE(runEventsUntil([&] {
+        input += comm.Input();
+        return input.size() >= characters.size();
+    }));
+    EXPECT_EQ(input, characters);
+}
+
+TEST_F(MSCommTest, OutBufferCountReadsZeroOnlyOnceTheBytesHaveLeft) {
+    // Well beyond what a pseudo-terminal holds, so that bytes stay in the port's own buffer.
+    const QString block = patterned(64 * 1024);
+    open();
+    device.setReading(false);
+
+    comm.setOutput(block);
+    EXPECT_EQ(comm.OutBufferCount(), block.size());
+    ASSERT_TRUE(runEventsUntil([&] { return comm.OutBufferCount() < block.size(); }));
+    for (int pass = 0; pass < 50; ++pass) {
+        platform::doEvents();
+    }
+    EXPECT_GT(comm.OutBufferCount(), 0);
+
+    device.setReading(true);
+    ASSERT_TRUE(runEventsUntil([&] { return comm.OutBufferCount() == 0; }));
+    ASSERT_TRUE(waitWithoutEvents([&] { return device.received().size() >= block.size(); }));
+    EXPECT_EQ(device.received(), block.toLatin1());
+}
+
+TEST_F(MSCommTest, OnCommComesOnlyFromTheEventLoop) {
+    int raised = 0;
+    int event = 0;
+    comm.OnComm = [&] {
+        ++raised;
+        event = comm.CommEvent();
+    };
+    open();
+    device.send("abc");
+    ASSERT_TRUE(waitWithoutEvents([&] { return device.waitingAtPort() == 3; }));
+
+    comm.setOutput(QStringLiteral("x"));
+    comm.OutBufferCount();
+    comm.InBufferCount();
+    comm.Input();
+    comm.setSettings(QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(raised, 0);
+
+    ASSERT_TRUE(runEventsUntil([&] { return raised > 0; }));
+    EXPECT_EQ(event, MSComm::ReceiveEvent);
+    EXPECT_EQ(comm.InBufferCount(), 3);
+    EXPECT_EQ(comm.Input(), "abc");
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(MSCommTest, OnCommIsNotRaisedAgainWhileItRuns) {
+    int depth = 0;
+    int deepest = 0;
+    int raised = 0;
+    QString input;
+    comm.OnComm = [&] {
+        ++raised;
+        deepest = std::max(deepest, ++depth);
+        input += comm.Input();
+        if (raised == 1) {
+            device.send("more");
+            waitWithoutEvents([&] { return device.waitingAtPort() > 0; });
+            for (int pass = 0; pass < 50; ++pass) {
+                platform::doEvents();
+            }
+        }
+        --depth;
+    };
+    open();
+    device.send("first");
+
+    ASSERT_TRUE(runEventsUntil([&] { return raised >= 2; }));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(input, "firstmore");
+}
+
+TEST_F(MSCommTest, OnCommMayCloseThePort) {
+    int raised = 0;
+    comm.OnComm = [&] {
+        ++raised;
+        comm.setPortOpen(false);
+    };
+    open();
+    device.send("abc");
+    ASSERT_TRUE(runEventsUntil([&] { return raised > 0; }));
+    device.send("def");
+    for (int pass = 0; pass < 20; ++pass) {
+        platform::doEvents();
+    }
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(MSCommTest, AReplyInPiecesIsCollectedWhole) {
+    QString reply;
+    bool countsMatch = true;
+    comm.OnComm = [&] {
+        while (comm.InBufferCount() > 0) {
+            const int waiting = comm.InBufferCount();
+            const QString piece = comm.Input();
+            countsMatch = countsMatch && piece.size() == waiting;
+            reply += piece;
+        }
+    };
+    device.answer("GO", {"FLASH", " ", "CLEAR"}, 20ms);
+    open();
+
+    comm.setOutput(QStringLiteral("GO"));
+    ASSERT_TRUE(runEventsUntil([&] { return reply.size() >= 11; }));
+    EXPECT_EQ(reply, "FLASH CLEAR");
+    EXPECT_TRUE(countsMatch);
+    EXPECT_EQ(comm.InBufferCount(), 0);
+}
+
+TEST_F(MSCommTest, AClosedPortTakesNoOutput) {
+    EXPECT_EQ(errorOf([&] { comm.setOutput(QStringLiteral("x")); }), errors::PortNotOpen);
+    EXPECT_EQ(errorOf([&] { comm.OutBufferCount(); }), errors::PortNotOpen);
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    EXPECT_EQ(comm.Input(), "");
+}
+
+TEST_F(MSCommTest, OutputFailsAtOnceOnAVanishedDevice) {
+    open();
+    device.vanish();
+    EXPECT_EQ(errorOf([&] { comm.setOutput(QStringLiteral("x")); }), errors::DeviceGone);
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(MSCommTest, AVanishedDeviceEndsThePortWithoutSpinning) {
+    open();
+    device.vanish();
+
+    int passes = 0;
+    const auto end = std::chrono::steady_clock::now() + 100ms;
+    while (std::chrono::steady_clock::now() < end) {
+        platform::doEvents();
+        ++passes;
+    }
+    EXPECT_FALSE(comm.PortOpen());
+    // An idle pass waits about a millisecond; a dead descriptor polled again and
+    // again makes tens of thousands.
+    EXPECT_LT(passes, 2000);
+
+    EXPECT_EQ(errorOf([&] { comm.setOutput(QStringLiteral("x")); }), errors::DeviceGone);
+    EXPECT_EQ(errorOf([&] { comm.OutBufferCount(); }), errors::DeviceGone);
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    comm.setPortOpen(false);
+    EXPECT_EQ(errorOf([&] { comm.setOutput(QStringLiteral("x")); }), errors::PortNotOpen);
+}
+
+TEST_F(MSCommTest, ADrainWaitEndsWithAnErrorWhenTheDeviceVanishesMidTransfer) {
+    open();
+    device.vanishAfter(4096);
+    comm.setOutput(patterned(64 * 1024));
+
+    int error = 0;
+    int left = -1;
+    ASSERT_TRUE(runEventsUntil([&] {
+        error = errorOf([&] { left = comm.OutBufferCount(); });
+        return error != 0 || left == 0;
+    }));
+    EXPECT_EQ(error, errors::DeviceGone);
+    EXPECT_EQ(device.received().size(), 4096);
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST(SerialPorts, NaturalOrderComparesNumbersAsNumbers) {
+    QStringList names{QStringLiteral("ttyUSB0"), QStringLiteral("ttyS10"), QStringLiteral("ttyS1"),
+                      QStringLiteral("ttyACM1"), QStringLiteral("ttyS2"),  QStringLiteral("ttyS0"),
+                      QStringLiteral("ttyACM0")};
+    std::sort(names.begin(), names.end(), platform::naturalLess);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ttyACM0"), QStringLiteral("ttyACM1"),
+                                  QStringLiteral("ttyS0"), QStringLiteral("ttyS1"),
+                                  QStringLiteral("ttyS2"), QStringLiteral("ttyS10"),
+                                  QStringLiteral("ttyUSB0")}));
+}
+
+TEST(SerialPorts, PellatinPortsNamesPortsOneToSixteen) {
+    QStringList devices{QStringLiteral("/dev/a"), QString(), QStringLiteral("/dev/c")};
+    while (devices.size() < 17) {
+        devices.append(QStringLiteral("/dev/x%1").arg(devices.size() + 1));
+    }
+    setPorts(devices);
+    EXPECT_EQ(platform::serialPortDevice(1), "/dev/a");
+    EXPECT_EQ(platform::serialPortDevice(2), "");
+    EXPECT_EQ(platform::serialPortDevice(3), "/dev/c");
+    EXPECT_EQ(platform::serialPortDevice(16), "/dev/x16");
+    EXPECT_EQ(platform::serialPortDevice(17), "");
+    EXPECT_EQ(platform::serialPortDevice(0), "");
+}
+
+TEST(SerialPorts, WithoutPellatinPortsTheSystemDevicesCountInNaturalOrder) {
+    qunsetenv("PELLATIN_PORTS");
+    QStringList names;
+    for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
+        const QString device = platform::serialPortDevice(port);
+        if (device.isEmpty()) {
+            break;
+        }
+        EXPECT_TRUE(QFileInfo::exists(device)) << device.toStdString();
+        names.append(QFileInfo(device).fileName());
+    }
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), platform::naturalLess));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], HoldPort) == 0) {
+        return holdPort(argc, argv);
+    }
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,12 +1,8 @@
 #include "loadfile/selfile.h"
 
-#include "pictures/buttonpictures.h"
 #include "shell/seldev.h"
 
 namespace loadfile {
-
-using pictures::ButtonCaption;
-using pictures::buttonPicture;
 
 SelFile::SelFile()
     : Page(QStringLiteral("SelFile"))
@@ -18,12 +14,8 @@ SelFile::SelFile()
     , FileList(this, QStringLiteral("FileList"), {4350, 945, 2415, 2130}, 8.25f)
     , FileInfo(this, QStringLiteral("FileInfo"), {720, 3345, 5535, 735},
                platform::TextBox::Lines::Many, Qt::ScrollBarAsNeeded, 8.25f)
-    , BackButton(this, QStringLiteral("BackButton"), shell::BackButtonPlace,
-                 buttonPicture(ButtonCaption::Back, false),
-                 buttonPicture(ButtonCaption::Back, true), QStringLiteral("BACK"))
-    , NextButton(this, QStringLiteral("NextButton"), shell::NextButtonPlace,
-                 buttonPicture(ButtonCaption::Next, false),
-                 buttonPicture(ButtonCaption::Next, true), QStringLiteral("NEXT")) {
+    , BackButton(backButton())
+    , NextButton(nextButton()) {
     SelFileToLoad.setCaption(QStringLiteral("Select The File To Down Load"));
     FileList.setPattern(QStringLiteral("QOR4*.HEX"));
     setTabOrder(&DiskDrive, &FileInfo);

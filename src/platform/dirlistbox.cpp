@@ -1,9 +1,9 @@
 #include "platform/dirlistbox.h"
 
-#include "platform/colors.h"
+#include "platform/controllook.h"
+
 #include "platform/drives.h"
 #include "platform/error.h"
-#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,13 +33,7 @@ QStringList readSubFolders(const QString &folder) {
 
 DirListBox::DirListBox(QWidget *form, const QString &name, const TwipsRect &place, float fontPoints)
     : QListWidget(form) {
-    setObjectName(name);
-    setGeometry(place.toPixels());
-    setFont(arialFont(fontPoints, true));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, Navy);
-    colors.setColor(QPalette::Base, PageGrey);
-    setPalette(colors);
+    placeControl(*this, name, place, fontPoints);
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { choose(item); });
     const QString start = QDir::currentPath();

@@ -1,7 +1,6 @@
 #include "platform/drivelistbox.h"
 
-#include "platform/colors.h"
-#include "platform/fonts.h"
+#include "platform/controllook.h"
 
 #include <QDir>
 
@@ -10,15 +9,7 @@ namespace platform {
 DriveListBox::DriveListBox(QWidget *form, const QString &name, const TwipsRect &place,
                            float fontPoints)
     : QComboBox(form) {
-    setObjectName(name);
-    setGeometry(place.toPixels());
-    setFont(arialFont(fontPoints, true));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, Navy);
-    colors.setColor(QPalette::ButtonText, Navy);
-    colors.setColor(QPalette::Base, PageGrey);
-    colors.setColor(QPalette::Button, PageGrey);
-    setPalette(colors);
+    placeControl(*this, name, place, fontPoints);
     fill();
     m_drive = driveOfPath(QDir::currentPath()).entry;
     setCurrentText(m_drive);

@@ -1,7 +1,6 @@
 #include "platform/filelistbox.h"
 
-#include "platform/colors.h"
-#include "platform/fonts.h"
+#include "platform/controllook.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -44,14 +43,8 @@ FileListBox::FileListBox(QWidget *form, const QString &name, const TwipsRect &pl
     : QListWidget(form)
     , m_path(QDir::currentPath())
     , m_pattern(QStringLiteral("*.*")) {
-    setObjectName(name);
-    setGeometry(place.toPixels());
+    placeControl(*this, name, place, fontPoints);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setFont(arialFont(fontPoints, true));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, Navy);
-    colors.setColor(QPalette::Base, PageGrey);
-    setPalette(colors);
     // A click raises Click also on the entry already selected; a change by the
     // keyboard raises it too, once.
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -1,21 +1,15 @@
 #include "platform/listbox.h"
 
-#include "platform/colors.h"
+#include "platform/controllook.h"
+
 #include "platform/error.h"
-#include "platform/fonts.h"
 
 namespace platform {
 
 ListBox::ListBox(QWidget *form, const QString &name, const TwipsRect &place, float fontPoints)
     : QListWidget(form) {
-    setObjectName(name);
-    setGeometry(place.toPixels());
+    placeControl(*this, name, place, fontPoints);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setFont(arialFont(fontPoints, true));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, Navy);
-    colors.setColor(QPalette::Base, PageGrey);
-    setPalette(colors);
 }
 
 void ListBox::Clear() {

@@ -1,7 +1,6 @@
 #include "platform/textbox.h"
 
-#include "platform/colors.h"
-#include "platform/fonts.h"
+#include "platform/controllook.h"
 
 namespace platform {
 
@@ -25,15 +24,9 @@ TextBox::TextBox(QWidget *form, const QString &name, const TwipsRect &place, Lin
                  Qt::ScrollBarPolicy verticalScrollBar, float fontPoints)
     : QPlainTextEdit(form)
     , m_lines(lines) {
-    setObjectName(name);
-    setGeometry(place.toPixels());
+    placeControl(*this, name, place, fontPoints);
     setReadOnly(true);
-    setFont(arialFont(fontPoints, true));
     document()->setDocumentMargin(1);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, Navy);
-    colors.setColor(QPalette::Base, PageGrey);
-    setPalette(colors);
     if (lines == Lines::One) {
         setLineWrapMode(QPlainTextEdit::NoWrap);
     }

@@ -1,12 +1,8 @@
 #include "ports/selcom.h"
 
 #include "loadfile/selfile.h"
-#include "pictures/buttonpictures.h"
 
 namespace ports {
-
-using pictures::ButtonCaption;
-using pictures::buttonPicture;
 
 SelCom::SelCom()
     : Page(QStringLiteral("SelCom"))
@@ -15,12 +11,8 @@ SelCom::SelCom()
                platform::TextBox::Lines::One, Qt::ScrollBarAlwaysOff, 8.25f)
     , Label1(this, QStringLiteral("Label1"), {2550, 1305, 1830, 270}, Qt::AlignHCenter, 9.75f)
     , ComPort(this, QStringLiteral("ComPort"), {2640, 1665, 1695, 1470}, 9.75f)
-    , BackButton(this, QStringLiteral("BackButton"), shell::BackButtonPlace,
-                 buttonPicture(ButtonCaption::Back, false),
-                 buttonPicture(ButtonCaption::Back, true), QStringLiteral("BACK"))
-    , NextButton(this, QStringLiteral("NextButton"), shell::NextButtonPlace,
-                 buttonPicture(ButtonCaption::Next, false),
-                 buttonPicture(ButtonCaption::Next, true), QStringLiteral("NEXT")) {
+    , BackButton(backButton())
+    , NextButton(nextButton()) {
     Label1.setCaption(QStringLiteral("Select A Com Port"));
     BackButton.setMouseDown([this](auto... arguments) { BackButton_MouseDown(arguments...); });
     BackButton.setMouseUp([this](auto... arguments) { BackButton_MouseUp(arguments...); });
@@ -34,11 +26,7 @@ void SelCom::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, floa
 
 void SelCom::BackButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.release();
-    auto &selFile = loadfile::SelFile::instance();
-    selFile.setLeft(Left());
-    selFile.setTop(Top());
-    Hide();
-    selFile.Show();
+    handOver(loadfile::SelFile::instance());
 }
 
 void SelCom::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {

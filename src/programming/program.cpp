@@ -28,9 +28,7 @@ Program::Program()
     , PercentText(this, QStringLiteral("PercentText"), {5550, 3195, 525, 300}, Qt::AlignLeft, 9.75f)
     , StatusString(this, QStringLiteral("StatusString"), {120, 3600, 6750, 300}, Qt::AlignHCenter,
                    9.75f)
-    , BackButton(this, QStringLiteral("BackButton"), shell::BackButtonPlace,
-                 buttonPicture(ButtonCaption::Back, false),
-                 buttonPicture(ButtonCaption::Back, true), QStringLiteral("BACK"))
+    , BackButton(backButton())
     , WaitTimer(QStringLiteral("WaitTimer")) {
     for (std::int16_t index : {0, 1}) {
         const platform::TwipsRect place{ProgBarPlace.left, ProgBarPlace.top,
@@ -54,11 +52,7 @@ void Program::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
 
 void Program::BackButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.release();
-    auto &selCom = ports::SelCom::instance();
-    selCom.setLeft(Left());
-    selCom.setTop(Top());
-    Hide();
-    selCom.Show();
+    handOver(ports::SelCom::instance());
 }
 
 void Program::ProgButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {

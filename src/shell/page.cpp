@@ -40,6 +40,27 @@ Page::Page(const QString &name)
     ExitButton.setMouseUp([this](auto... arguments) { ExitButton_MouseUp(arguments...); });
 }
 
+PictureButton Page::backButton() {
+    return PictureButton(this, QStringLiteral("BackButton"), BackButtonPlace,
+                         pictures::buttonPicture(pictures::ButtonCaption::Back, false),
+                         pictures::buttonPicture(pictures::ButtonCaption::Back, true),
+                         QStringLiteral("BACK"));
+}
+
+PictureButton Page::nextButton() {
+    return PictureButton(this, QStringLiteral("NextButton"), NextButtonPlace,
+                         pictures::buttonPicture(pictures::ButtonCaption::Next, false),
+                         pictures::buttonPicture(pictures::ButtonCaption::Next, true),
+                         QStringLiteral("NEXT"));
+}
+
+void Page::handOver(Page &next) {
+    next.setLeft(Left());
+    next.setTop(Top());
+    Hide();
+    next.Show();
+}
+
 void Page::Form_MouseDown(std::int16_t, std::int16_t, float X, float Y) {
     Dragging = true;
     DragStartX = X;

@@ -36,8 +36,15 @@ public:
     void ExitButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                             float Y);
 
+    // The page hand-over: the next page takes this page's place, this page
+    // hides, and the next is shown, its activation running within the show.
+    void handOver(Page &next);
+
 protected:
     explicit Page(const QString &name);
+
+    PictureButton backButton();
+    PictureButton nextButton();
 
     // The move step of page dragging: the page follows the pointer.
     void dragMoveStep(float X, float Y);

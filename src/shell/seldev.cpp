@@ -107,10 +107,7 @@ void SelDev::deviceChoice(PictureButton &device, const QString &title, const QSt
     selFile.FileList.setPattern(fileMask);
     selFile.setTag(QStringLiteral("0"));
     selCom.setTag(QStringLiteral("0"));
-    selFile.setLeft(Left());
-    selFile.setTop(Top());
-    Hide();
-    selFile.Show();
+    handOver(selFile);
 }
 
 } // namespace shell

@@ -30,9 +30,10 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	./scripts/install-deps fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLATIN_TESTS=OFF -DPELLATIN_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS)
-	mkdir -p build-fuzz/corpus
-	for f in build-fuzz/tests/fuzz/*_fuzzer; do $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus; done
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	for f in build-fuzz/tests/fuzz/*_fuzzer; do \
+	  corpus=build-fuzz/corpus/$$(basename $$f); mkdir -p $$corpus; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $$corpus; done
 
 # Each page rendered to pages/*.png.
 pages: build

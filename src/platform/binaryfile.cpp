@@ -1,0 +1,149 @@
+#include "platform/binaryfile.h"
+
+#include "platform/error.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Large enough that the system calls do not count; a smaller file gets a block of its length.
+constexpr std::size_t BlockSize = 128 * 1024;
+
+Error openError(const std::string &path, int number, const std::string &reason) {
+    return Error(number, QString::fromStdString(path + ": " + reason));
+}
+
+Error openError(const std::string &path, int systemError) {
+    int number = errors::PathFileAccess;
+    if (systemError == ENOENT || systemError == ENOTDIR) {
+        number = errors::FileNotFound;
+    } else if (systemError == EACCES || systemError == EPERM) {
+        number = errors::PermissionDenied;
+    }
+    return openError(path, number, std::strerror(systemError));
+}
+
+} // namespace
+
+BinaryFile::~BinaryFile() {
+    close();
+}
+
+bool BinaryFile::exists(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+    if (name.empty() || name.front() == '.') {
+        return false;
+    }
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void BinaryFile::open(const std::string &path) {
+    close();
+    // Non-blocking only so that opening a pipe by mistake cannot hang; it is refused below.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        throw openError(path, errno);
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) {
+        const int systemError = errno;
+        ::close(descriptor);
+        throw openError(path, systemError);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        throw openError(path, errors::PathFileAccess, "not a regular file");
+    }
+    m_descriptor = descriptor;
+    m_length = info.st_size;
+    m_blockSize = static_cast<std::size_t>(std::clamp<std::int64_t>(m_length, 1, BlockSize));
+    m_block = std::make_unique_for_overwrite<char[]>(m_blockSize);
+    m_exhausted = false;
+}
+
+std::size_t BinaryFile::read(std::span<char> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        if (m_next == m_end && !fetch()) {
+            m_eof = true;
+            break;
+        }
+        const std::size_t count = std::min(buffer.size() - done, m_end - m_next);
+        std::memcpy(buffer.data() + done, m_block.get() + m_next, count);
+        m_next += count;
+        done += count;
+    }
+    m_position += static_cast<std::int64_t>(done);
+    return done;
+}
+
+std::string_view BinaryFile::available() {
+    if (m_next == m_end) {
+        fetch();
+    }
+    return {m_block.get() + m_next, m_end - m_next};
+}
+
+void BinaryFile::consume(std::size_t count) {
+    count = std::min(count, m_end - m_next);
+    m_next += count;
+    m_position += static_cast<std::int64_t>(count);
+}
+
+void BinaryFile::close() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+    }
+    m_descriptor = -1;
+    m_block.reset();
+    m_blockSize = 0;
+    m_next = 0;
+    m_end = 0;
+    m_fetched = 0;
+    m_position = 0;
+    m_length = 0;
+    m_exhausted = true;
+    m_eof = false;
+}
+
+// A read that fails, or finds the file shorter than it was, ends the data for good:
+// the next read of the caller then comes up short and sets the end of file.
+bool BinaryFile::fetch() {
+    m_next = 0;
+    m_end = 0;
+    while (!m_exhausted) {
+        const std::int64_t left = m_length - m_fetched;
+        if (left <= 0) {
+            break;
+        }
+        const std::size_t wanted = std::min<std::int64_t>(left, m_blockSize);
+        const ssize_t got = ::read(m_descriptor, m_block.get(), wanted);
+        if (got > 0) {
+            m_end = static_cast<std::size_t>(got);
+            m_fetched += got;
+            return true;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        break;
+    }
+    m_exhausted = true;
+    return false;
+}
+
+} // namespace platform

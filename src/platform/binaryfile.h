@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Error numbers of the open; the description carries the system's own reason.
+namespace errors {
+inline constexpr int FileNotFound = 53;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccess = 75;
+} // namespace errors
+
+// A file opened for reading its bytes as they are, read-only and without a lock.
+// Reads come from a large block fetched from the system, so a read of one byte costs
+// no system call. The reads never go past the length the file had at the open: a file
+// that shrinks, fails or grows while it is open ends there at the latest, so no loop
+// over it can run for ever.
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    ~BinaryFile();
+    BinaryFile(const BinaryFile &) = delete;
+    BinaryFile &operator=(const BinaryFile &) = delete;
+
+    // True only for a regular file whose name does not start with "."; a folder, a
+    // device, a dangling link or a search that fails counts as missing.
+    static bool exists(const std::string &path);
+
+    // Throws platform::Error when the file cannot be opened or is no regular file.
+    void open(const std::string &path);
+
+    // Reads up to buffer.size() bytes into buffer and returns how many it got. When
+    // fewer are left it sets the end of file, and the positions it could not fill keep
+    // what they held: the caller prepares them with blanks.
+    std::size_t read(std::span<char> buffer);
+
+    // The bytes fetched but not read yet, fetching more when none are left; empty only
+    // when nothing is left. Valid until the next call on the file. Taking bytes from it
+    // with consume() is a read that never sets the end of file.
+    std::string_view available();
+    void consume(std::size_t count);
+
+    // False after the open, also for an empty file; true once a read got fewer bytes
+    // than it asked for.
+    bool eof() const { return m_eof; }
+    // Bytes read since the open, so never more than the length.
+    std::int64_t position() const { return m_position; }
+    std::int64_t length() const { return m_length; }
+
+    // Closing a file that is not open does nothing. A closed file reads as empty.
+    void close();
+
+private:
+    bool fetch();
+
+    int m_descriptor = -1;
+    std::unique_ptr<char[]> m_block;
+    std::size_t m_blockSize = 0;
+    std::size_t m_next = 0;
+    std::size_t m_end = 0;
+    std::int64_t m_fetched = 0;
+    std::int64_t m_position = 0;
+    std::int64_t m_length = 0;
+    bool m_exhausted = true;
+    bool m_eof = false;
+};
+
+} // namespace platform

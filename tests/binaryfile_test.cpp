@@ -1,0 +1,196 @@
+#include "platform/binaryfile.h"
+#include "platform/error.h"
+#include "support/temploadfile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::BinaryFile;
+
+namespace {
+
+std::string pseudoRandomBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    unsigned state = 12345;
+    for (char &c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(BinaryFile, OnlyRegularVisibleFilesExist) {
+    const TempLoadFile file("data");
+    const TempLoadFile hidden("data", ".QOR4TEST.HEX");
+    const std::string folder = file.folder();
+    ASSERT_EQ(::symlink(file.path().c_str(), (folder + "/LINK.HEX").c_str()), 0);
+    ASSERT_EQ(::symlink((folder + "/GONE.HEX").c_str(), (folder + "/DANGLING.HEX").c_str()), 0);
+    ASSERT_EQ(::mkdir((folder + "/FOLDER.HEX").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo((folder + "/PIPE.HEX").c_str(), 0644), 0);
+
+    const struct {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {file.path(), true},
+        {"/" + file.path(), true},
+        {folder + "//" + file.fileName(), true},
+        {folder + "/LINK.HEX", true},
+        {folder + "/GONE.HEX", false},
+        {hidden.path(), false},
+        {folder + "/FOLDER.HEX", false},
+        {folder + "/DANGLING.HEX", false},
+        {folder + "/PIPE.HEX", false},
+        {"/dev/null", false},
+        {file.path() + "/INSIDE.HEX", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(BinaryFile::exists(c.path), c.exists) << c.path;
+    }
+}
+
+TEST(BinaryFile, OpenReportsWhatCannotBeRead) {
+    const TempLoadFile file("data");
+    const std::string folder = file.folder();
+    ASSERT_EQ(::mkfifo((folder + "/PIPE.HEX").c_str(), 0644), 0);
+
+    const struct {
+        std::string path;
+        int number;
+    } cases[] = {
+        {folder + "/GONE.HEX", platform::errors::FileNotFound},
+        {folder, platform::errors::PathFileAccess},
+        {folder + "/PIPE.HEX", platform::errors::PathFileAccess},
+        {"/dev/null", platform::errors::PathFileAccess},
+    };
+    for (const auto &c : cases) {
+        BinaryFile opened;
+        try {
+            opened.open(c.path);
+            ADD_FAILURE() << c.path << " opened";
+        } catch (const platform::Error &error) {
+            EXPECT_EQ(error.number(), c.number) << c.path;
+        }
+        opened.close();
+        EXPECT_EQ(opened.position(), 0) << c.path;
+    }
+}
+
+TEST(BinaryFile, UnreadableFileDoesNotOpen) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which reads a file whatever its mode";
+    }
+    const TempLoadFile file("data");
+    ASSERT_EQ(::chmod(file.path().c_str(), 0), 0);
+    BinaryFile opened;
+    try {
+        opened.open(file.path());
+        ADD_FAILURE() << "opened";
+    } catch (const platform::Error &error) {
+        EXPECT_EQ(error.number(), platform::errors::PermissionDenied);
+    }
+}
+
+TEST(BinaryFile, ReadOnlyFileOpens) {
+    const TempLoadFile file("data");
+    ASSERT_EQ(::chmod(file.path().c_str(), 0444), 0);
+    BinaryFile opened;
+    opened.open(file.path());
+    std::string buffer(4, ' ');
+    EXPECT_EQ(opened.read(buffer), 4u);
+    EXPECT_EQ(buffer, "data");
+}
+
+TEST(BinaryFile, EmptyFileEndsAtTheFirstRead) {
+    const TempLoadFile file("");
+    BinaryFile opened;
+    opened.open(file.path());
+    EXPECT_FALSE(opened.eof());
+    EXPECT_EQ(opened.length(), 0);
+
+    std::string buffer(1, ' ');
+    EXPECT_EQ(opened.read(buffer), 0u);
+    EXPECT_EQ(buffer, " ");
+    EXPECT_TRUE(opened.eof());
+    EXPECT_EQ(opened.position(), 0);
+}
+
+TEST(BinaryFile, ShortReadKeepsTheBlanksAndEndsTheFile) {
+    const TempLoadFile file("ABCDE");
+    BinaryFile opened;
+    opened.open(file.path());
+    std::string buffer(5, ' ');
+    EXPECT_EQ(opened.read(buffer), 5u);
+    EXPECT_EQ(buffer, "ABCDE");
+    EXPECT_FALSE(opened.eof()) << "the end shows only at the next read";
+
+    opened.open(file.path());
+    EXPECT_FALSE(opened.eof());
+    EXPECT_EQ(opened.position(), 0);
+    buffer.assign(8, ' ');
+    EXPECT_EQ(opened.read(buffer), 5u);
+    EXPECT_EQ(buffer, "ABCDE   ");
+    EXPECT_TRUE(opened.eof());
+    EXPECT_EQ(opened.position(), 5);
+    EXPECT_EQ(opened.length(), 5);
+
+    buffer.assign(2, ' ');
+    EXPECT_EQ(opened.read(buffer), 0u);
+    EXPECT_EQ(buffer, "  ");
+    EXPECT_TRUE(opened.eof());
+    EXPECT_EQ(opened.position(), 5);
+}
+
+TEST(BinaryFile, OneByteReadsGetEveryByteInOrder) {
+    const std::string bytes = pseudoRandomBytes(300000);
+    const TempLoadFile file(bytes);
+    BinaryFile opened;
+    opened.open(file.path());
+    std::string read;
+    std::string buffer(1, ' ');
+    while (opened.read(buffer) == 1) {
+        read += buffer;
+    }
+    EXPECT_EQ(read, bytes);
+    EXPECT_TRUE(opened.eof());
+    EXPECT_EQ(opened.position(), static_cast<std::int64_t>(bytes.size()));
+}
+
+TEST(BinaryFile, FileCutShortWhileOpenEndsTheReads) {
+    const TempLoadFile file(pseudoRandomBytes(1 << 20));
+    BinaryFile opened;
+    opened.open(file.path());
+    std::string buffer(10, ' ');
+    opened.read(buffer);
+    ASSERT_EQ(::truncate(file.path().c_str(), 100), 0);
+
+    buffer.assign(1, ' ');
+    std::int64_t reads = 0;
+    while (!opened.eof() && reads <= opened.length()) {
+        opened.read(buffer);
+        ++reads;
+    }
+    EXPECT_TRUE(opened.eof());
+    EXPECT_LE(opened.position(), opened.length());
+}
+
+TEST(BinaryFile, FileGrowingWhileOpenIsReadToItsLengthAtTheOpen) {
+    const TempLoadFile file("ABC");
+    BinaryFile opened;
+    opened.open(file.path());
+    std::ofstream(file.path(), std::ios::binary | std::ios::app) << "DEF";
+
+    std::string buffer(6, ' ');
+    EXPECT_EQ(opened.read(buffer), 3u);
+    EXPECT_EQ(buffer, "ABC   ");
+    EXPECT_TRUE(opened.eof());
+    EXPECT_EQ(opened.position(), 3);
+}

@@ -1,0 +1,483 @@
+#include "loadfile/loadfilecheck.h"
+#include "loadfile/loadfilereader.h"
+#include "loadfile/stringtarget.h"
+#include "platform/binaryfile.h"
+#include "support/loadfiletrace.h"
+#include "support/naiveloadfile.h"
+#include "support/temploadfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace loadfile;
+using platform::BinaryFile;
+
+namespace {
+
+const std::string WorkedExample = "<REVISION>\r\n"
+                                  "Rev 2.1 for test\r\n"
+                                  "<REVISION END>\r\n"
+                                  "<DEVICE SETUP>\r\n"
+                                  "Speed 4\r\n"
+                                  "<END DEVICE SETUP>\r\n"
+                                  "<COMMAND STRING>\r\n"
+                                  "GO\r\n"
+                                  "<END COMMAND STRING>\r\n"
+                                  "<CODE>\r\n"
+                                  "AB\r\n";
+
+std::string characters(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+// How many of this process's handles are open on the file.
+int openHandles(const std::string &path) {
+    const std::filesystem::path file = std::filesystem::canonical(path);
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == file) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+struct Block {
+    bool found = false;
+    std::string text;
+    bool cut = false;
+};
+
+// The programming page's reading of the device setup block.
+Block deviceSetup(const TempLoadFile &loadFile) {
+    BinaryFile file;
+    EXPECT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+    Block block;
+    block.found = markerScan(file, markers::DeviceSetup);
+    if (block.found) {
+        skipTwoBytes(file);
+        StringTarget devSetup;
+        sectionCollection(file, markers::EndDeviceSetup, {&devSetup});
+        block.cut = endCut(devSetup, DeviceSetupCut);
+        block.text = devSetup.text();
+    }
+    return block;
+}
+
+} // namespace
+
+TEST(LoadFileReader, WorkedExample) {
+    ASSERT_EQ(WorkedExample.size(), 147u);
+    const TempLoadFile loadFile(WorkedExample);
+    const std::string revision = "Rev 2.1 for test\r\n<REVISION END>";
+
+    StringTarget fileInfo("shown before");
+    EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit),
+              CheckOutcome::Ok);
+    EXPECT_EQ(fileInfo.text(), revision);
+    EXPECT_EQ(fileInfo.text().size(), 32u);
+
+    StringTarget selCom("shown before");
+    StringTarget program("shown before");
+    EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&selCom, &program},
+                            PassedRevisionLimit),
+              CheckOutcome::Ok);
+    EXPECT_EQ(selCom.text(), revision);
+    EXPECT_EQ(program.text(), revision);
+
+    BinaryFile file;
+    ASSERT_EQ(loadFileOpen(file, loadFilePath(loadFile.folder(), loadFile.fileName())),
+              OpenOutcome::Opened);
+    ASSERT_TRUE(markerScan(file, markers::DeviceSetup));
+    skipTwoBytes(file);
+    StringTarget devSetup;
+    sectionCollection(file, markers::EndDeviceSetup, {&devSetup});
+    EXPECT_EQ(devSetup.text(), "Speed 4\r\n<END DEVICE SETUP>");
+    EXPECT_TRUE(endCut(devSetup, DeviceSetupCut));
+    EXPECT_EQ(devSetup.text(), "Speed 4\r\n");
+    file.close();
+
+    ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+    ASSERT_TRUE(markerScan(file, markers::CommandString));
+    skipTwoBytes(file);
+    StringTarget command;
+    sectionCollection(file, markers::EndCommandString, {&command});
+    EXPECT_EQ(command.text(), "GO\r\n<END COMMAND STRING>");
+    EXPECT_TRUE(endCut(command, CommandStringCut));
+    EXPECT_EQ(command.text(), "GO");
+    ASSERT_TRUE(markerScan(file, markers::Code));
+    skipTwoBytes(file);
+    EXPECT_EQ(file.position(), 143);
+    EXPECT_EQ(file.length(), 147);
+
+    // The last chunk asks for one byte more than is left and ends with the blank.
+    std::string chunk(static_cast<std::size_t>(file.length() - file.position() + 1), ' ');
+    file.read(chunk);
+    EXPECT_EQ(chunk, "AB\r\n ");
+    EXPECT_TRUE(file.eof());
+    EXPECT_EQ(file.position(), 147);
+    file.close();
+
+    ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+    ASSERT_TRUE(markerScan(file, markers::Code));
+    skipTwoBytes(file);
+    EXPECT_EQ(file.position(), 143);
+}
+
+TEST(LoadFileReader, RevisionBlocks) {
+    const std::string before = "shown before";
+    const std::string endMarker = "<REVISION END>";
+    const struct {
+        const char *name;
+        std::string bytes;
+        CheckOutcome outcome;
+        std::string filePage;
+        std::string passedOn;
+    } cases[] = {
+        {"empty file", "", CheckOutcome::MarkerMissing, before, before},
+        {"no start marker", "Rev 2.1\r\n<REVISION END>\r\n", CheckOutcome::MarkerMissing, before,
+         before},
+        {"lower case", "<revision>\r\nRev 2.1\r\n<revision end>\r\n", CheckOutcome::Ok,
+         "Rev 2.1\r\n<revision end>", "Rev 2.1\r\n<revision end>"},
+        {"mixed case", "<Revision>\r\nx<Revision End>", CheckOutcome::Ok, "x<Revision End>",
+         "x<Revision End>"},
+        {"start marker last", "head<REVISION>", CheckOutcome::Ok, "", ""},
+        {"start marker and one byte", "<REVISION>\r", CheckOutcome::Ok, "", ""},
+        {"start marker and two bytes", "<REVISION>\r\n", CheckOutcome::Ok, " ", " "},
+        {"ten bytes, no end marker", "<REVISION>\r\n0123456789", CheckOutcome::Ok, "0123456789 ",
+         "0123456789 "},
+        {"end marker right after the skip", "<REVISION>\r\n<REVISION END>\r\n", CheckOutcome::Ok,
+         endMarker, endMarker},
+        {"two start markers", "<REVISION>\r\nfirst\r\n<REVISION>\r\nsecond<REVISION END>",
+         CheckOutcome::Ok, "first\r\n<REVISION>\r\nsecond<REVISION END>",
+         "first\r\n<REVISION>\r\nsecond<REVISION END>"},
+        {"skip drops what is there", "<REVISION>Rev 2.1<REVISION END>", CheckOutcome::Ok,
+         "v 2.1<REVISION END>", "v 2.1<REVISION END>"},
+        {"markers begun and broken off", "<REVISI<REVISION>\r\nx<REVISION EN<REVISION END>",
+         CheckOutcome::Ok, "x<REVISION EN<REVISION END>", "x<REVISION EN<REVISION END>"},
+        {"any byte value", std::string("<REVISION>\r\n\0\x80\xe9\xff<REVISION END>", 30),
+         CheckOutcome::Ok, std::string("\0\x80\xe9\xff<REVISION END>", 18),
+         std::string("\0\x80\xe9\xff<REVISION END>", 18)},
+        {"54 before the end marker", "<REVISION>\r\n" + characters(54) + endMarker + "\r\n",
+         CheckOutcome::Ok, characters(54) + endMarker, characters(54) + endMarker},
+        {"55 before the end marker", "<REVISION>\r\n" + characters(55) + endMarker + "\r\n",
+         CheckOutcome::Ok, characters(55) + endMarker, characters(55) + "<REVISION END"},
+        {"203 before the end marker", "<REVISION>\r\n" + characters(203) + endMarker,
+         CheckOutcome::Ok, characters(203) + "<", characters(68)},
+        {"300 without end marker", "<REVISION>\r\n" + characters(300), CheckOutcome::Ok,
+         characters(204), characters(68)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempLoadFile loadFile(c.bytes);
+
+        StringTarget fileInfo(before);
+        EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit),
+                  c.outcome);
+        EXPECT_EQ(fileInfo.text(), c.filePage);
+
+        StringTarget selCom(before);
+        StringTarget program(before);
+        EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&selCom, &program},
+                                PassedRevisionLimit),
+                  c.outcome);
+        EXPECT_EQ(selCom.text(), c.passedOn);
+        EXPECT_EQ(program.text(), c.passedOn);
+    }
+}
+
+TEST(LoadFileReader, DeviceSetupBlocks) {
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool found;
+        std::string text;
+        bool cut;
+    } cases[] = {
+        {"line ends kept", "<DEVICE SETUP>\r\nA 1\r\nB 2\r\n<END DEVICE SETUP>\r\n", true,
+         "A 1\r\nB 2\r\n", true},
+        {"end marker removed in its own case", "<device setup>\r\nA\r\n<End Device Setup>", true,
+         "A\r\n", true},
+        {"no start marker", "<DEVICE>\r\nA\r\n<END DEVICE SETUP>", false, "", false},
+        {"start marker last", "<DEVICE SETUP>", true, "", false},
+        {"no end marker", "<DEVICE SETUP>\r\n" + characters(30), true, characters(13), true},
+        {"no end marker, fewer than the cut", "<DEVICE SETUP>\r\nshort", true, "short ", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempLoadFile loadFile(c.bytes);
+        const Block block = deviceSetup(loadFile);
+        EXPECT_EQ(block.found, c.found);
+        EXPECT_EQ(block.text, c.text);
+        EXPECT_EQ(block.cut, c.cut);
+    }
+}
+
+TEST(LoadFileReader, CommandStringAndCodeSection) {
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string command;
+        bool cut;
+        bool codeFound;
+        std::int64_t codeStart;
+    } cases[] = {
+        {"code before the command string",
+         "<CODE>\r\nAB<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING>\r\n", "GO", true, false, 54},
+        {"no end marker", "<COMMAND STRING>\r\nGO<CODE>\r\nAB", "GO<CODE>\r\nAB ", false, false,
+         30},
+        {"fewer than two characters before the end marker",
+         "<COMMAND STRING>\r\n<END COMMAND STRING><CODE>\r\nAB", "<END COMMAND STRING>", false,
+         true, 46},
+        {"lower case", "<command string>\r\nGO\r\n<end command string>\r\n<code>\r\nAB", "GO", true,
+         true, 52},
+        {"file ends inside the skip after the code marker",
+         "<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING><CODE>\r", "GO", true, true, 49},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempLoadFile loadFile(c.bytes);
+        BinaryFile file;
+        ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+        ASSERT_TRUE(markerScan(file, markers::CommandString));
+        skipTwoBytes(file);
+        StringTarget command;
+        sectionCollection(file, markers::EndCommandString, {&command});
+        EXPECT_EQ(endCut(command, CommandStringCut), c.cut);
+        EXPECT_EQ(command.text(), c.command);
+        EXPECT_EQ(markerScan(file, markers::Code), c.codeFound);
+        skipTwoBytes(file);
+        EXPECT_EQ(file.position(), c.codeStart);
+        EXPECT_LE(file.position(), file.length());
+    }
+}
+
+TEST(LoadFileCheck, FilesThatCannotBeRead) {
+    const TempLoadFile loadFile("<REVISION>\r\nRev\r\n<REVISION END>");
+    const TempLoadFile hidden("<REVISION>\r\nRev\r\n<REVISION END>", ".QOR4TEST.HEX");
+    ASSERT_EQ(::mkdir((loadFile.folder() + "/FOLDER.HEX").c_str(), 0755), 0);
+    const struct {
+        const char *name;
+        std::string folder;
+        std::string fileName;
+        CheckOutcome outcome;
+    } cases[] = {
+        {"missing", loadFile.folder(), "GONE.HEX", CheckOutcome::Missing},
+        {"hidden", hidden.folder(), hidden.fileName(), CheckOutcome::Missing},
+        {"folder", loadFile.folder(), "FOLDER.HEX", CheckOutcome::Missing},
+        {"folder that is gone", loadFile.folder() + "/GONE", "QOR4TEST.HEX", CheckOutcome::Missing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StringTarget fileInfo("shown before");
+        std::optional<CheckOutcome> reported;
+        EXPECT_EQ(loadFileCheck(c.folder, c.fileName, {&fileInfo}, RevisionLimit,
+                                [&](CheckOutcome outcome) { reported = outcome; }),
+                  c.outcome);
+        EXPECT_EQ(reported, c.outcome);
+        EXPECT_EQ(fileInfo.text(), "shown before");
+    }
+}
+
+TEST(LoadFileCheck, UnreadableFileIsNotOpened) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which reads a file whatever its mode";
+    }
+    const TempLoadFile loadFile("<REVISION>\r\nRev\r\n<REVISION END>");
+    ASSERT_EQ(::chmod(loadFile.path().c_str(), 0), 0);
+    StringTarget fileInfo("shown before");
+    std::optional<CheckOutcome> reported;
+    EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit,
+                            [&](CheckOutcome outcome) { reported = outcome; }),
+              CheckOutcome::NotOpened);
+    EXPECT_EQ(reported, CheckOutcome::NotOpened);
+    EXPECT_EQ(fileInfo.text(), "shown before");
+    EXPECT_EQ(openHandles(loadFile.path()), 0);
+}
+
+TEST(LoadFileCheck, ReportsTheOutcomeWhileTheFileIsStillOpen) {
+    const struct {
+        std::string bytes;
+        CheckOutcome outcome;
+    } cases[] = {
+        {WorkedExample, CheckOutcome::Ok},
+        {"no marker here", CheckOutcome::MarkerMissing},
+    };
+    for (const auto &c : cases) {
+        const TempLoadFile loadFile(c.bytes);
+        StringTarget fileInfo;
+        std::optional<CheckOutcome> reported;
+        int handlesWhenReported = -1;
+        const CheckOutcome outcome =
+            loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit,
+                          [&](CheckOutcome seen) {
+                              reported = seen;
+                              handlesWhenReported = openHandles(loadFile.path());
+                          });
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(reported, c.outcome);
+        EXPECT_EQ(handlesWhenReported, 1);
+        EXPECT_EQ(openHandles(loadFile.path()), 0);
+    }
+}
+
+TEST(LoadFileCheck, ReadsTheFileAsItIsNow) {
+    const TempLoadFile loadFile("<REVISION>\r\nRev 1\r\n<REVISION END>");
+    StringTarget fileInfo;
+    loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit);
+    EXPECT_EQ(fileInfo.text(), "Rev 1\r\n<REVISION END>");
+
+    loadFile.rewrite("<REVISION>\r\nRev 2\r\n<REVISION END>");
+    StringTarget selCom;
+    StringTarget program;
+    loadFileCheck(loadFile.folder(), loadFile.fileName(), {&selCom, &program}, PassedRevisionLimit);
+    EXPECT_EQ(selCom.text(), "Rev 2\r\n<REVISION END>");
+    EXPECT_EQ(program.text(), "Rev 2\r\n<REVISION END>");
+}
+
+TEST(LoadFileCheck, PathWithADoubledSeparator) {
+    EXPECT_EQ(loadFilePath("/", "QOR4TEST.HEX"), "//QOR4TEST.HEX");
+
+    const TempLoadFile loadFile(WorkedExample);
+    ASSERT_EQ(loadFile.folder().front(), '/');
+    const struct {
+        std::string folder;
+        std::string fileName;
+    } cases[] = {
+        // The root as the folder: "//tmp/.../QOR4TEST.HEX".
+        {"/", loadFile.path().substr(1)},
+        // A folder that ends in a separator, as the root does.
+        {loadFile.folder() + "/", loadFile.fileName()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(loadFilePath(c.folder, c.fileName));
+        StringTarget fileInfo;
+        EXPECT_EQ(loadFileCheck(c.folder, c.fileName, {&fileInfo}, RevisionLimit),
+                  CheckOutcome::Ok);
+        EXPECT_EQ(fileInfo.text(), "Rev 2.1 for test\r\n<REVISION END>");
+    }
+}
+
+TEST(LoadFileReader, FileCutShortWhileOpenEndsScansAndCollections) {
+    const std::string bytes = "<DEVICE SETUP>\r\n" + std::string(1 << 22, 'x');
+    const TempLoadFile loadFile(bytes);
+
+    BinaryFile file;
+    ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+    ASSERT_TRUE(markerScan(file, markers::DeviceSetup));
+    skipTwoBytes(file);
+    ASSERT_EQ(::truncate(loadFile.path().c_str(), 1000), 0);
+    StringTarget devSetup;
+    sectionCollection(file, markers::EndDeviceSetup, {&devSetup});
+    EXPECT_TRUE(file.eof());
+    EXPECT_LE(file.position(), file.length());
+    EXPECT_LT(devSetup.text().size(), bytes.size());
+    EXPECT_FALSE(markerScan(file, markers::Code));
+    file.close();
+
+    loadFile.rewrite(bytes);
+    ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+    ASSERT_EQ(::truncate(loadFile.path().c_str(), 0), 0);
+    EXPECT_FALSE(markerScan(file, markers::Code));
+    EXPECT_TRUE(file.eof());
+    EXPECT_LE(file.position(), file.length());
+}
+
+// The reader passes over bytes in blocks; it must give what reading one byte at a time
+// and comparing the last characters after each read gives.
+TEST(LoadFileReader, MatchesTheByteByByteReader) {
+    const std::vector<std::string> pieces = {"<REVISION>",
+                                             "<revision>",
+                                             "<REVISION END>",
+                                             "<Revision End>",
+                                             "<DEVICE SETUP>",
+                                             "<END DEVICE SETUP>",
+                                             "<end device setup>",
+                                             "<COMMAND STRING>",
+                                             "<END COMMAND STRING>",
+                                             "<CODE>",
+                                             "<code>",
+                                             "<",
+                                             ">",
+                                             "<REVISI",
+                                             "<END ",
+                                             "<END DEVICE",
+                                             "<END COMMAND STRING",
+                                             "<<",
+                                             "\r\n",
+                                             "\r",
+                                             "x",
+                                             "Rev 2.1",
+                                             " ",
+                                             "\xff",
+                                             std::string(1, '\0'),
+                                             "E",
+                                             "END>",
+                                             characters(60)};
+    std::mt19937 random(20240611);
+    const TempLoadFile loadFile("");
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) {
+            bytes += pieces[random() % pieces.size()];
+        }
+        loadFile.rewrite(bytes);
+        ASSERT_EQ(loadFileTrace(loadFile.folder(), loadFile.fileName()), naiveLoadFileTrace(bytes))
+            << "round " << round;
+    }
+}
+
+TEST(LoadFileReader, MarkersAcrossBlockBoundariesMatchTheByteByByteReader) {
+    const std::size_t fetchSize = 128 * 1024;
+    const TempLoadFile loadFile("");
+    for (std::size_t padding = fetchSize - WorkedExample.size(); padding <= fetchSize;
+         padding += 3) {
+        const std::string bytes = std::string(padding, '<') + WorkedExample;
+        loadFile.rewrite(bytes);
+        ASSERT_EQ(loadFileTrace(loadFile.folder(), loadFile.fileName()), naiveLoadFileTrace(bytes))
+            << "padding " << padding;
+    }
+}
+
+// None of the load file's markers repeats its own start; the scan must still find such
+// markers where the byte-by-byte reader does.
+TEST(LoadFileReader, MarkersThatRepeatTheirStartMatchTheByteByByteReader) {
+    const std::string markers[] = {"aab", "abab", "AbA", "aaaa", "b<b<a"};
+    const std::string letters = "aAb<";
+    std::mt19937 random(7);
+    const TempLoadFile loadFile("");
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const std::size_t size = random() % 40;
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes += letters[random() % letters.size()];
+        }
+        loadFile.rewrite(bytes);
+        for (const std::string &marker : markers) {
+            SCOPED_TRACE("round " + std::to_string(round) + " marker " + marker + " in " + bytes);
+            BinaryFile file;
+            ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+            NaiveLoadFile naive(bytes);
+            for (int scan = 0; scan < 3; ++scan) {
+                EXPECT_EQ(markerScan(file, marker), naive.markerScan(marker));
+                EXPECT_EQ(file.position(), static_cast<std::int64_t>(naive.position()));
+                EXPECT_EQ(file.eof(), naive.eof());
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+#include "support/temploadfile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include <stdlib.h>
+
+TempLoadFile::TempLoadFile(std::string_view bytes, std::string fileName)
+    : m_fileName(std::move(fileName)) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pellatin-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    m_folder = pattern;
+    rewrite(bytes);
+}
+
+TempLoadFile::~TempLoadFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+void TempLoadFile::rewrite(std::string_view bytes) const {
+    std::ofstream out(path(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path());
+    }
+}

@@ -1,0 +1,20 @@
+#include "loadfile/textboxtarget.h"
+
+#include "platform/textbox.h"
+
+namespace loadfile {
+
+std::string TextBoxTarget::text() const {
+    return m_box.Text().toLatin1().toStdString();
+}
+
+void TextBoxTarget::setText(const std::string &text) {
+    m_box.setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TextBoxTarget::append(std::string_view characters) {
+    m_box.setText(m_box.Text() + QString::fromLatin1(characters.data(),
+                                                     static_cast<qsizetype>(characters.size())));
+}
+
+} // namespace loadfile

@@ -1,13 +1,11 @@
 #include "platform/dirlistbox.h"
 
 #include "platform/controllook.h"
-
 #include "platform/drives.h"
 #include "platform/error.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
 #include <QStyle>
 
 #include <dirent.h>

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,11 +30,16 @@ QRegularExpression maskExpression(const QString &mask) {
 
 } // namespace
 
-bool matchesPattern(const QString &name, const QString &pattern) {
+FileMask::FileMask(const QString &pattern) {
     const QStringList masks = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    return std::any_of(masks.begin(), masks.end(), [&](const QString &mask) {
-        return maskExpression(mask.trimmed()).match(name).hasMatch();
-    });
+    for (const QString &mask : masks) {
+        m_masks.push_back(maskExpression(mask.trimmed()));
+    }
+}
+
+bool FileMask::matches(const QString &name) const {
+    return std::any_of(m_masks.begin(), m_masks.end(),
+                       [&](const QRegularExpression &mask) { return mask.match(name).hasMatch(); });
 }
 
 FileListBox::FileListBox(QWidget *form, const QString &name, const TwipsRect &place,
@@ -99,6 +103,7 @@ QString FileListBox::List(int index) const {
 }
 
 void FileListBox::Refresh() {
+    const FileMask mask(m_pattern);
     QStringList names;
     std::error_code failed;
     const std::filesystem::path folder(QFile::encodeName(m_path).constData());
@@ -107,7 +112,7 @@ void FileListBox::Refresh() {
         const QString name = QFile::decodeName(entry->path().filename().c_str());
         std::error_code notRegular;
         if (!name.startsWith(QLatin1Char('.')) && entry->is_regular_file(notRegular) &&
-            matchesPattern(name, m_pattern)) {
+            mask.matches(name)) {
             names.append(name);
         }
     }

@@ -3,8 +3,10 @@
 #include "platform/twips.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -37,8 +39,15 @@ private:
     bool m_pressChangedRow = false;
 };
 
-// Whether a file name matches a pattern of masks separated by ";", with "*"
-// and "?", without regard to case.
-bool matchesPattern(const QString &name, const QString &pattern);
+// A pattern of masks separated by ";", with "*" and "?", matched against file
+// names without regard to case.
+class FileMask {
+public:
+    explicit FileMask(const QString &pattern);
+    bool matches(const QString &name) const;
+
+private:
+    std::vector<QRegularExpression> m_masks;
+};
 
 } // namespace platform

@@ -27,7 +27,6 @@ Form::Form(const QString &name, float widthTwips, float heightTwips)
     , m_height(heightTwips) {
     MouseRouter::install();
     setObjectName(name);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     setMouseTracking(true);
     place();
@@ -66,10 +65,8 @@ void Form::Show() {
     if (isHidden()) {
         show();
     }
-    raise();
     activateWindow();
-    s_stacking.erase(std::remove(s_stacking.begin(), s_stacking.end(), this), s_stacking.end());
-    s_stacking.push_back(this);
+    bringToTop();
     makeActive();
 }
 
@@ -100,10 +97,14 @@ void Form::activateByPress() {
     if (s_active == this || isHidden()) {
         return;
     }
+    bringToTop();
+    makeActive();
+}
+
+void Form::bringToTop() {
     raise();
     s_stacking.erase(std::remove(s_stacking.begin(), s_stacking.end(), this), s_stacking.end());
     s_stacking.push_back(this);
-    makeActive();
 }
 
 void Form::makeActive() {

@@ -71,6 +71,7 @@ protected:
 
 private:
     void makeActive();
+    void bringToTop();
     void leaveStacking();
     void place();
 

@@ -1,7 +1,6 @@
 #include "platform/listbox.h"
 
 #include "platform/controllook.h"
-
 #include "platform/error.h"
 
 namespace platform {

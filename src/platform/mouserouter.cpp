@@ -64,21 +64,16 @@ bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     const std::int16_t shift = shiftCode(mouse->modifiers());
 
-    if (m_capture != nullptr && m_captureWidget.isNull()) {
-        m_capture = nullptr;
-    }
-    if (m_capture != nullptr) {
-        QWidget *target = m_captureWidget;
-        const QPointF position = target->mapFromGlobal(mouse->globalPosition());
+    if (QWidget *captured = m_capture) {
+        auto *receiver = dynamic_cast<MouseReceiver *>(captured);
+        const QPointF position = captured->mapFromGlobal(mouse->globalPosition());
         if (type == QEvent::MouseButtonPress) {
-            m_capture->mouseDown(buttonCode(mouse->button()), shift, position);
+            receiver->mouseDown(buttonCode(mouse->button()), shift, position);
         } else if (type == QEvent::MouseMove) {
-            m_capture->mouseMove(buttonCode(mouse->buttons()), shift, position);
+            receiver->mouseMove(buttonCode(mouse->buttons()), shift, position);
         } else if (type == QEvent::MouseButtonRelease) {
-            MouseReceiver *receiver = m_capture;
             if (buttonCode(mouse->buttons()) == 0) {
-                m_capture = nullptr;
-                m_captureWidget.clear();
+                m_capture.clear();
             }
             receiver->mouseUp(buttonCode(mouse->button()), shift, position);
         }
@@ -104,8 +99,7 @@ bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
     if (type == QEvent::MouseButtonPress) {
         const std::int16_t button = buttonCode(mouse->button());
         if (button != 0) {
-            m_capture = receiver;
-            m_captureWidget = control;
+            m_capture = control;
             receiver->mouseDown(button, shift, position);
         }
     } else if (type == QEvent::MouseMove) {

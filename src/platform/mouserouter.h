@@ -19,8 +19,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QWidget> m_captureWidget;
-    MouseReceiver *m_capture = nullptr;
+    // The form or picture box that got the press, until every button is up.
+    QPointer<QWidget> m_capture;
 };
 
 } // namespace platform

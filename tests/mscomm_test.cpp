@@ -36,6 +36,7 @@ namespace {
 
 constexpr char HoldPort[] = "--hold-port";
 constexpr char AsNobody[] = "--as-nobody";
+constexpr char WithoutTerminal[] = "--without-terminal";
 constexpr uid_t Nobody = 65534;
 
 // The number of the error that the statement throws, 0 when it does not fail.
@@ -88,10 +89,20 @@ QString patterned(qsizetype size) {
     return text;
 }
 
+bool hasOption(int argc, char *argv[], const char *option) {
+    return std::find_if(argv + 2, argv + argc, [option](const char *argument) {
+               return std::strcmp(argument, option) == 0;
+           }) != argv + argc;
+}
+
 // Another program: opens port 1 as this program does, reports the outcome and
 // keeps the port until its standard input closes.
 int holdPort(int argc, char *argv[]) {
-    if (argc > 2 && std::strcmp(argv[2], AsNobody) == 0) {
+    if (hasOption(argc, argv, WithoutTerminal) && ::setsid() < 0) {
+        std::puts("-1");
+        return 1;
+    }
+    if (hasOption(argc, argv, AsNobody)) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
             std::puts("-1");
             return 1;
@@ -109,10 +120,13 @@ int holdPort(int argc, char *argv[]) {
 
 class OtherProgram {
 public:
-    explicit OtherProgram(bool asNobody) {
+    explicit OtherProgram(bool asNobody, bool withoutTerminal = false) {
         QStringList arguments{QString::fromLatin1(HoldPort)};
         if (asNobody) {
             arguments.append(QString::fromLatin1(AsNobody));
+        }
+        if (withoutTerminal) {
+            arguments.append(QString::fromLatin1(WithoutTerminal));
         }
         m_process.start(QCoreApplication::applicationFilePath(), arguments);
         while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
@@ -271,7 +285,7 @@ TEST_F(MSCommTest, AbsentPortsAndBadNumbersFail) {
         int expected;
     } cases[] = {{2, errors::PortAbsent},
                  {3, errors::PortAbsent},
-                 {4, errors::PortOpenFailed},
+                 {4, errors::NotASerialDevice},
                  {5, errors::PortAbsent},
                  {16, errors::PortAbsent}};
     for (const auto &[port, expected] : cases) {
@@ -286,6 +300,95 @@ TEST_F(MSCommTest, AbsentPortsAndBadNumbersFail) {
         EXPECT_EQ(errorOf([&] { comm.setCommPort(number); }), errors::PortNumberInvalid);
         EXPECT_EQ(comm.CommPort(), 16);
     }
+}
+
+enum class Path { File, Fifo, Folder, Missing, Null, KernelLog, ControllingTerminal, Terminal };
+
+struct NotAPort {
+    const char *name;
+    Path path;
+    int expected;
+};
+
+class AUserOpens : public MSCommTest, public testing::WithParamInterface<NotAPort> {
+protected:
+    // Made unreadable, so that only the kind of file can tell the reasons apart.
+    QString pathOf(Path path) {
+        EXPECT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                             QFile::ExeOwner | QFile::ExeGroup |
+                                                             QFile::ExeOther));
+        const QString made = folder.filePath(QStringLiteral("port"));
+        const QByteArray name = QFile::encodeName(made);
+        switch (path) {
+        case Path::File:
+            EXPECT_TRUE(QFile(made).open(QIODevice::WriteOnly));
+            EXPECT_EQ(::chmod(name.constData(), 0), 0);
+            return made;
+        case Path::Fifo:
+            EXPECT_EQ(::mkfifo(name.constData(), 0), 0);
+            return made;
+        case Path::Folder:
+            EXPECT_EQ(::mkdir(name.constData(), 0), 0);
+            return made;
+        case Path::Missing:
+            return made;
+        case Path::Null:
+            return QStringLiteral("/dev/null");
+        case Path::KernelLog:
+            return QStringLiteral("/dev/kmsg");
+        case Path::ControllingTerminal:
+            return QStringLiteral("/dev/tty");
+        case Path::Terminal:
+            EXPECT_EQ(::chmod(QFile::encodeName(device.path()).constData(), 0), 0);
+            return device.path();
+        }
+        return {};
+    }
+
+    QTemporaryDir folder;
+};
+
+// Root reads every file, so the other program runs as nobody then.
+TEST_P(AUserOpens, WhatIsNoSerialDeviceAndIsToldSo) {
+    const NotAPort &port = GetParam();
+    const QString path = pathOf(port.path);
+    if (port.path == Path::KernelLog && !QFileInfo::exists(path)) {
+        GTEST_SKIP() << "no /dev/kmsg here";
+    }
+    setPorts({path});
+    const OtherProgram other(::geteuid() == 0, port.path == Path::ControllingTerminal);
+    EXPECT_EQ(other.openError(), port.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AUserOpens,
+    testing::Values(NotAPort{"UnreadableFile", Path::File, errors::NotASerialDevice},
+                    NotAPort{"UnreadableFifo", Path::Fifo, errors::NotASerialDevice},
+                    NotAPort{"Folder", Path::Folder, errors::NotASerialDevice},
+                    NotAPort{"Missing", Path::Missing, errors::PortAbsent},
+                    NotAPort{"NullDevice", Path::Null, errors::NotASerialDevice},
+                    NotAPort{"UnwritableDeviceOfNoTerminal", Path::KernelLog,
+                             errors::NotASerialDevice},
+                    NotAPort{"TtyWithoutControllingTerminal", Path::ControllingTerminal,
+                             errors::NotASerialDevice},
+                    NotAPort{"UnreadableTerminal", Path::Terminal, errors::PortPermissionDenied}),
+    [](const testing::TestParamInfo<NotAPort> &param) { return std::string(param.param.name); });
+
+TEST_F(MSCommTest, APortNumberKeepsItsDeviceUntilTheNextPortMap) {
+    open();
+    comm.setPortOpen(false);
+    SimulatedDevice added;
+    setPorts({added.path(), device.path()});
+
+    open();
+    EXPECT_TRUE(device.held());
+    EXPECT_FALSE(added.held());
+    comm.setPortOpen(false);
+
+    comm.takePortMap();
+    open();
+    EXPECT_TRUE(added.held());
+    EXPECT_FALSE(device.held());
 }
 
 TEST_F(MSCommTest, InvalidSettingsAreRefused) {
@@ -550,19 +653,22 @@ TEST(SerialPorts, PellatinPortsNamesPortsOneToSixteen) {
         devices.append(QStringLiteral("/dev/x%1").arg(devices.size() + 1));
     }
     setPorts(devices);
-    EXPECT_EQ(platform::serialPortDevice(1), "/dev/a");
-    EXPECT_EQ(platform::serialPortDevice(2), "");
-    EXPECT_EQ(platform::serialPortDevice(3), "/dev/c");
-    EXPECT_EQ(platform::serialPortDevice(16), "/dev/x16");
-    EXPECT_EQ(platform::serialPortDevice(17), "");
-    EXPECT_EQ(platform::serialPortDevice(0), "");
+    const QStringList ports = platform::serialPortDevices();
+    ASSERT_EQ(ports.size(), 16);
+    EXPECT_EQ(ports[0], "/dev/a");
+    EXPECT_EQ(ports[1], "");
+    EXPECT_EQ(ports[2], "/dev/c");
+    EXPECT_EQ(ports[15], "/dev/x16");
+
+    setPorts({QStringLiteral("/dev/a")});
+    EXPECT_EQ(platform::serialPortDevices(),
+              QStringList{QStringLiteral("/dev/a")} + QStringList(15, QString()));
 }
 
 TEST(SerialPorts, WithoutPellatinPortsTheSystemDevicesCountInNaturalOrder) {
     qunsetenv("PELLATIN_PORTS");
     QStringList names;
-    for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
-        const QString device = platform::serialPortDevice(port);
+    for (const QString &device : platform::serialPortDevices()) {
         if (device.isEmpty()) {
             break;
         }

@@ -17,6 +17,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -110,6 +112,41 @@ bool applySettings(QSerialPort &port, const LineSettings &line) {
            port.setDataBits(line.dataBits) && port.setStopBits(line.stopBits);
 }
 
+// What a path that is no character device names, for the message.
+QString kindOfFile(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return QStringLiteral("a file");
+    }
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("a folder");
+    }
+    if (S_ISFIFO(mode)) {
+        return QStringLiteral("a FIFO");
+    }
+    if (S_ISSOCK(mode)) {
+        return QStringLiteral("a socket");
+    }
+    return QStringLiteral("a block device");
+}
+
+// Whether the system files a character device with the terminals; unknown for the
+// pseudo-terminal slaves, which it does not list.
+std::optional<bool> isTerminalDevice(dev_t device) {
+    const QFileInfo subsystem(
+        QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(device)).arg(minor(device)));
+    if (!subsystem.isSymLink()) {
+        return std::nullopt;
+    }
+    return QFileInfo(subsystem.symLinkTarget()).fileName() == QLatin1String("tty");
+}
+
+// /dev/tty under any name: the controlling terminal of whichever program opens it.
+bool isControllingTerminal(const QString &device) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(device).constData(), &status) == 0 && S_ISCHR(status.st_mode) &&
+           status.st_rdev == makedev(5, 0);
+}
+
 } // namespace
 
 MSComm::MSComm()
@@ -177,17 +214,27 @@ void MSComm::setPortOpen(bool open) {
     openPort();
 }
 
+void MSComm::takePortMap() {
+    m_portMap = serialPortDevices();
+}
+
 void MSComm::openPort() {
-    const QString device = serialPortDevice(m_commPort);
+    if (!m_portMap) {
+        takePortMap();
+    }
+    const QString device = m_portMap->at(m_commPort - FirstSerialPort);
     m_device = QFileInfo(device).canonicalFilePath();
     if (m_device.isEmpty()) {
         m_device = device;
         throw Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
     }
+    requireSerialDevice();
 
     // A lock on the device itself holds for every user and every path to it, which
     // Qt's lock file (in whatever folder a user may write) and TIOCEXCL (passed by
-    // root) do not; and its errno tells a busy port from a forbidden one.
+    // root) do not; and its errno tells a busy port from a forbidden one. Neither the
+    // open nor the lock waits: a modem line without carrier or a port held elsewhere
+    // fails at once.
     const int descriptor =
         ::open(QFile::encodeName(m_device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     int reason = descriptor < 0 ? errno : 0;
@@ -205,6 +252,13 @@ void MSComm::openPort() {
         case ENOENT:
         case ENODEV:
         case ENXIO:
+            if (isControllingTerminal(m_device)) {
+                throw Error(errors::NotASerialDevice,
+                            QStringLiteral("%1 is not a serial device: it stands for the "
+                                           "controlling terminal of a program, and Pellatin has "
+                                           "none.")
+                                .arg(portName()));
+            }
             throw Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
         case EACCES:
         case EPERM:
@@ -216,7 +270,7 @@ void MSComm::openPort() {
         case EBUSY:
             throw Error(errors::PortBusy, QStringLiteral("%1 is in use.").arg(portName()));
         case ENOTTY:
-            throw Error(errors::PortOpenFailed,
+            throw Error(errors::NotASerialDevice,
                         QStringLiteral("%1 is not a serial device.").arg(portName()));
         default:
             throw Error(errors::PortOpenFailed, QStringLiteral("%1 cannot be opened: %2.")
@@ -240,6 +294,30 @@ void MSComm::openPort() {
     }
     m_lockDescriptor = descriptor;
     ++m_session;
+}
+
+// Tells what is no serial device before anything opens it: opening a FIFO or a file
+// is no test of a port, and refused for permission it would earn the dialout advice.
+void MSComm::requireSerialDevice() const {
+    struct stat status {};
+    if (::stat(QFile::encodeName(m_device).constData(), &status) != 0) {
+        const int reason = errno;
+        if (reason == ENOENT || reason == ENOTDIR) {
+            throw Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
+        }
+        throw Error(
+            errors::PortOpenFailed,
+            QStringLiteral("%1 cannot be opened: %2.").arg(portName(), qt_error_string(reason)));
+    }
+    if (!S_ISCHR(status.st_mode)) {
+        throw Error(errors::NotASerialDevice, QStringLiteral("%1 is not a serial device but %2.")
+                                                  .arg(portName(), kindOfFile(status.st_mode)));
+    }
+    const std::optional<bool> terminal = isTerminalDevice(status.st_rdev);
+    if (terminal && !*terminal) {
+        throw Error(errors::NotASerialDevice,
+                    QStringLiteral("%1 is not a serial device.").arg(portName()));
+    }
 }
 
 void MSComm::release() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSerialPort;
 
@@ -21,6 +23,7 @@ inline constexpr int SettingsInvalid = 8007;
 inline constexpr int PortNotOpen = 8008;
 inline constexpr int WriteFailed = 8009;
 inline constexpr int DeviceGone = 8010;
+inline constexpr int NotASerialDevice = 8011;
 } // namespace errors
 
 // The serial communications control: one port, numbered 1 to 16, opened
@@ -35,6 +38,12 @@ public:
     ~MSComm();
     MSComm(const MSComm &) = delete;
     MSComm &operator=(const MSComm &) = delete;
+
+    // Takes the map of port numbers to devices as the system lists it now. Every
+    // opening uses it until the next call, so that a number names one device from a
+    // port scan to the programming run: a device gone meanwhile fails to open, and
+    // no other device takes its number. The first opening takes one if none was taken.
+    void takePortMap();
 
     int CommPort() const { return m_commPort; }
     // 1 to 16; not while the port is open.
@@ -72,6 +81,7 @@ public:
 
 private:
     void openPort();
+    void requireSerialDevice() const;
     void release();
     void requireOpen();
     [[noreturn]] void lose();
@@ -82,6 +92,7 @@ private:
     QString portName() const;
 
     std::unique_ptr<QSerialPort> m_port;
+    std::optional<QStringList> m_portMap;
     int m_lockDescriptor = -1;
     int m_commPort = 1;
     QString m_settings = QStringLiteral("9600,n,8,1");

@@ -77,15 +77,12 @@ bool naturalLess(const QString &left, const QString &right) {
     return left < right;
 }
 
-QString serialPortDevice(int number) {
-    if (number < FirstSerialPort || number > LastSerialPort) {
-        return {};
-    }
-    const QByteArray variable = qgetenv("PELLATIN_PORTS");
-    const QStringList devices = qEnvironmentVariableIsSet("PELLATIN_PORTS")
-                                    ? portsFromEnvironment(variable)
-                                    : portsFromSystem();
-    return number <= devices.size() ? devices.at(number - 1) : QString();
+QStringList serialPortDevices() {
+    QStringList devices = qEnvironmentVariableIsSet("PELLATIN_PORTS")
+                              ? portsFromEnvironment(qgetenv("PELLATIN_PORTS"))
+                              : portsFromSystem();
+    devices.resize(LastSerialPort);
+    return devices;
 }
 
 } // namespace platform

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
 inline constexpr int FirstSerialPort = 1;
 inline constexpr int LastSerialPort = 16;
 
-// The device path of port `number`, empty when there is no such port.
+// The device paths of ports 1 to 16 as the system lists them now, port 1 first,
+// always 16 entries; an empty one when there is no such port.
 // PELLATIN_PORTS, when set, names the devices of ports 1, 2, 3 ... separated by ":"
 // (an empty entry: no such port); otherwise the system's serial devices in
 // natural order of their names are ports 1 to 16.
-QString serialPortDevice(int number);
+QStringList serialPortDevices();
 
 // Name order with runs of digits compared as numbers: ttyS2 before ttyS10.
 bool naturalLess(const QString &left, const QString &right);

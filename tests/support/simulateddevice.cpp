@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,6 +58,11 @@ char parityOf(tcflag_t cflag) {
     return (cflag & PARODD) != 0 ? 'o' : 'e';
 }
 
+// A new open file description of the slave, as another program would have.
+int openSlave(const QString &path) {
+    return ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
 } // namespace
 
 SimulatedDevice::SimulatedDevice() {
@@ -82,6 +88,7 @@ SimulatedDevice::~SimulatedDevice() {
     wake();
     m_thread.join();
     closeMaster();
+    setHeldElsewhere(false);
     ::close(m_slave);
     ::close(m_wake);
 }
@@ -134,6 +141,32 @@ void SimulatedDevice::vanishAfter(qsizetype byteCount) {
         m_vanishAt = byteCount;
     }
     wake();
+}
+
+void SimulatedDevice::setHeldElsewhere(bool held) {
+    if (held && m_holder < 0) {
+        m_holder = openSlave(m_path);
+        if (m_holder < 0 || ::flock(m_holder, LOCK_EX | LOCK_NB) != 0) {
+            throw std::runtime_error("cannot hold the port");
+        }
+    } else if (!held && m_holder >= 0) {
+        ::close(m_holder);
+        m_holder = -1;
+    }
+}
+
+bool SimulatedDevice::held() const {
+    if (m_holder >= 0) {
+        return true;
+    }
+    const int probe = openSlave(m_path);
+    if (probe < 0) {
+        // Qt's exclusive mode turns away a second open of anyone but root.
+        return errno == EBUSY;
+    }
+    const bool locked = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+    ::close(probe);
+    return locked;
 }
 
 QByteArray SimulatedDevice::received() const {

@@ -57,6 +57,12 @@ public:
     void vanish();
     void vanishAfter(qsizetype byteCount);
 
+    // Another program holding the port, by a lock on the device from an open of its
+    // own; false lets go.
+    void setHeldElsewhere(bool held);
+    // Whether some program holds the port now.
+    bool held() const;
+
     QByteArray received() const;
     std::vector<Arrival> arrivals() const;
     // Bytes the device sent that the program has not read from the port yet.
@@ -87,6 +93,7 @@ private:
     int m_master = -1;
     int m_slave = -1;
     int m_wake = -1;
+    int m_holder = -1;
     QString m_path;
 
     mutable std::mutex m_mutex;

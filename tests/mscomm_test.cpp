@@ -1,7 +1,7 @@
 #include "platform/doevents.h"
-#include "platform/error.h"
 #include "platform/mscomm.h"
 #include "platform/serialports.h"
+#include "support/errorof.h"
 #include "support/simulateddevice.h"
 
 #include <QByteArray>
@@ -30,6 +30,7 @@
 
 using namespace std::chrono_literals;
 using platform::MSComm;
+using testsupport::errorOf;
 namespace errors = platform::errors;
 
 namespace {
@@ -38,16 +39,6 @@ constexpr char HoldPort[] = "--hold-port";
 constexpr char AsNobody[] = "--as-nobody";
 constexpr char WithoutTerminal[] = "--without-terminal";
 constexpr uid_t Nobody = 65534;
-
-// The number of the error that the statement throws, 0 when it does not fail.
-int errorOf(const std::function<void()> &statement) {
-    try {
-        statement();
-    } catch (const platform::Error &error) {
-        return error.number();
-    }
-    return 0;
-}
 
 // A polling wait as the program makes one; false when the condition never came.
 bool runEventsUntil(const std::function<bool()> &condition) {

@@ -1,8 +1,23 @@
 #include "ports/selcom.h"
 
 #include "loadfile/selfile.h"
+#include "platform/error.h"
+#include "platform/serialports.h"
+#include "programming/program.h"
+#include "shell/messageforms.h"
 
 namespace ports {
+
+namespace {
+
+// "Com:" and the number right-aligned to 8 characters: the number is written with
+// a blank in front, the place of its sign.
+QString portEntry(int port) {
+    const QString prefix = port < 10 ? QStringLiteral("Com:  ") : QStringLiteral("Com: ");
+    return prefix + QLatin1Char(' ') + QString::number(port);
+}
+
+} // namespace
 
 SelCom::SelCom()
     : Page(QStringLiteral("SelCom"))
@@ -20,6 +35,32 @@ SelCom::SelCom()
     NextButton.setMouseUp([this](auto... arguments) { NextButton_MouseUp(arguments...); });
 }
 
+void SelCom::Form_Activate() {
+    bool isNumber = false;
+    const int flag = Tag().toInt(&isNumber);
+    if (!isNumber || flag != 0) {
+        return;
+    }
+    ComPort.Clear();
+    platform::MSComm &MSComm1 = programming::Program::instance().MSComm1;
+    MSComm1.takePortMap();
+    for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
+        const bool numberFailed = platform::attempt([&] { MSComm1.setCommPort(port); });
+        const bool openFailed = platform::attempt([&] { MSComm1.setPortOpen(true); });
+        if (!numberFailed && !openFailed) {
+            ComPort.AddItem(portEntry(port));
+            platform::attempt([&] { ComPort.setItemData(ComPort.NewIndex(), port); });
+        }
+        if (MSComm1.PortOpen()) {
+            platform::attempt([&] { MSComm1.setPortOpen(false); });
+        }
+    }
+    if (ComPort.ListCount() == 0) {
+        shell::showMessageForm<shell::SelCom_NoFreeCom>(*this);
+    }
+    setTag(QStringLiteral("1"));
+}
+
 void SelCom::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.press();
 }
@@ -33,8 +74,17 @@ void SelCom::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, floa
     NextButton.press();
 }
 
+// Every press asks the programming page to read the device setup block again,
+// whether or not it is shown.
 void SelCom::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
+    auto &program = programming::Program::instance();
+    program.setTag(QStringLiteral("0"));
     NextButton.release();
+    if (ComPort.ListIndex() == -1) {
+        shell::showMessageForm<shell::SelCom_NoCom>(*this);
+    } else {
+        handOver(program);
+    }
 }
 
 } // namespace ports

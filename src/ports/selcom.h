@@ -20,6 +20,9 @@ public:
     shell::PictureButton BackButton;
     shell::PictureButton NextButton;
 
+    // The port scan, at the first activation after a device choice.
+    void Form_Activate() override;
+
     void BackButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                               float Y);
     void BackButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,

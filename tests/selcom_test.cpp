@@ -1,0 +1,245 @@
+#include "loadfile/selfile.h"
+#include "platform/mscomm.h"
+#include "ports/selcom.h"
+#include "programming/program.h"
+#include "shell/messageforms.h"
+#include "shell/seldev.h"
+#include "support/errorof.h"
+#include "support/mouse.h"
+#include "support/pages.h"
+#include "support/simulateddevice.h"
+
+#include <QAbstractItemModel>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using loadfile::SelFile;
+using ports::SelCom;
+using programming::Program;
+using shell::SelDev;
+using testsupport::click;
+using testsupport::errorOf;
+
+class PortPage : public testsupport::PagesTest {
+protected:
+    // The device choice, then the file page's hand-over to the port page, as a user comes there.
+    void chooseDeviceAndGoToPortPage() {
+        click(&SelDev::instance().QOR4710(0));
+        SelFile::instance().handOver(SelCom::instance());
+    }
+
+    // Back to the device page from the port page.
+    void backToDevicePage() {
+        click(&SelCom::instance().BackButton(0));
+        click(&SelFile::instance().BackButton(0));
+    }
+
+    static QStringList entries() {
+        const auto &list = SelCom::instance().ComPort;
+        QStringList texts;
+        for (int index = 0; index < list.ListCount(); ++index) {
+            texts.append(list.List(index));
+        }
+        return texts;
+    }
+
+    static std::vector<int> numbers() {
+        const auto &list = SelCom::instance().ComPort;
+        std::vector<int> data;
+        for (int index = 0; index < list.ListCount(); ++index) {
+            data.push_back(list.ItemData(index));
+        }
+        return data;
+    }
+
+    static platform::MSComm &comm() { return Program::instance().MSComm1; }
+};
+
+// A message form stands centred over the port page.
+void expectCentredOverPortPage(const platform::Form &message) {
+    const auto &page = SelCom::instance();
+    EXPECT_TRUE(message.isVisible());
+    EXPECT_NEAR(message.Left() + message.Width() / 2, page.Left() + page.Width() / 2, 1);
+    EXPECT_NEAR(message.Top() + message.Height() / 2, page.Top() + page.Height() / 2, 1);
+}
+
+class FreePorts : public PortPage, public testing::WithParamInterface<std::set<int>> {};
+
+TEST_P(FreePorts, AreListedInOrderWithTheirNumbersAndNoneIsSelectedOrLeftOpen) {
+    const std::set<int> &free = GetParam();
+    std::vector<std::unique_ptr<SimulatedDevice>> devices;
+    QStringList ports;
+    QStringList expected;
+    for (int port = 1; port <= 16; ++port) {
+        if (free.count(port) != 0) {
+            devices.push_back(std::make_unique<SimulatedDevice>());
+            ports.append(devices.back()->path());
+            expected.append(QStringLiteral("Com:%1").arg(port, 4));
+        } else {
+            ports.append(port % 2 == 0 ? QString()
+                                       : QStringLiteral("/nonexistent/ttyX%1").arg(port));
+        }
+    }
+    setPorts(ports);
+
+    chooseDeviceAndGoToPortPage();
+    auto &selCom = SelCom::instance();
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(numbers(), std::vector<int>(free.begin(), free.end()));
+    for (const QString &entry : entries()) {
+        EXPECT_EQ(entry.size(), 8);
+    }
+    EXPECT_EQ(selCom.ComPort.ListIndex(), -1);
+    EXPECT_EQ(selCom.Tag(), QStringLiteral("1"));
+    EXPECT_FALSE(comm().PortOpen());
+    for (const auto &device : devices) {
+        EXPECT_FALSE(device->held()) << device->path().toStdString();
+    }
+    EXPECT_FALSE(shell::SelCom_NoFreeCom::isLoaded());
+    EXPECT_TRUE(selCom.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, FreePorts,
+                         testing::Values(std::set<int>{3, 12},
+                                         std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                                       14, 15, 16}));
+
+TEST_F(PortPage, WithoutAFreePortTheMessageShowsAndClosingItScansNoMore) {
+    setPorts({});
+    chooseDeviceAndGoToPortPage();
+    auto &selCom = SelCom::instance();
+    EXPECT_EQ(selCom.ComPort.ListCount(), 0);
+    EXPECT_EQ(selCom.Tag(), QStringLiteral("1"));
+    ASSERT_TRUE(shell::SelCom_NoFreeCom::isLoaded());
+    auto &message = shell::SelCom_NoFreeCom::instance();
+    expectCentredOverPortPage(message);
+
+    SimulatedDevice arrived;
+    setPorts({arrived.path()});
+    click(&message.OKButton(0));
+    EXPECT_FALSE(shell::SelCom_NoFreeCom::isLoaded());
+    EXPECT_EQ(platform::Form::activeForm(), &selCom) << "its activation ran";
+    EXPECT_EQ(selCom.ComPort.ListCount(), 0);
+    EXPECT_FALSE(arrived.held());
+
+    click(&selCom.NextButton(0));
+    EXPECT_TRUE(shell::SelCom_NoCom::isLoaded());
+    EXPECT_FALSE(Program::instance().isVisible());
+}
+
+TEST_F(PortPage, APortHeldByAnotherProgramIsLeftOutAndStaysItsOwn) {
+    SimulatedDevice first;
+    SimulatedDevice held;
+    SimulatedDevice third;
+    held.setHeldElsewhere(true);
+    setPorts({first.path(), held.path(), third.path()});
+
+    chooseDeviceAndGoToPortPage();
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Com:   1"), QStringLiteral("Com:   3")}));
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 3}));
+    EXPECT_TRUE(held.held());
+    EXPECT_FALSE(first.held());
+    EXPECT_FALSE(third.held());
+}
+
+TEST_F(PortPage, BackAndNextKeepListAndSelectionUntilANewDeviceChoice) {
+    SimulatedDevice first;
+    SimulatedDevice second;
+    setPorts({first.path(), second.path()});
+    chooseDeviceAndGoToPortPage();
+    auto &selCom = SelCom::instance();
+    selCom.ComPort.setListIndex(1);
+    // A scan from now on would find the first port busy.
+    first.setHeldElsewhere(true);
+    const QStringList scanned = entries();
+
+    click(&selCom.NextButton(0));
+    EXPECT_TRUE(Program::instance().isVisible());
+    EXPECT_FALSE(selCom.isVisible());
+    click(&Program::instance().BackButton(0));
+    EXPECT_TRUE(selCom.isVisible());
+    EXPECT_EQ(entries(), scanned);
+    EXPECT_EQ(selCom.ComPort.ListIndex(), 1);
+
+    click(&selCom.BackButton(0));
+    SelFile::instance().handOver(selCom);
+    EXPECT_EQ(entries(), scanned);
+    EXPECT_EQ(selCom.ComPort.ListIndex(), 1);
+
+    backToDevicePage();
+    chooseDeviceAndGoToPortPage();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Com:   2")});
+    EXPECT_EQ(selCom.ComPort.ListIndex(), -1);
+}
+
+TEST_F(PortPage, NextWithoutASelectionAsksForOneAndStillResetsTheProgrammingPage) {
+    SimulatedDevice device;
+    setPorts({device.path()});
+    chooseDeviceAndGoToPortPage();
+    auto &selCom = SelCom::instance();
+    auto &program = Program::instance();
+    program.setTag(QStringLiteral("1"));
+
+    click(&selCom.NextButton(0));
+    EXPECT_EQ(program.Tag(), QStringLiteral("0"));
+    ASSERT_TRUE(shell::SelCom_NoCom::isLoaded());
+    expectCentredOverPortPage(shell::SelCom_NoCom::instance());
+    EXPECT_TRUE(selCom.isVisible());
+    EXPECT_FALSE(program.isVisible());
+    EXPECT_TRUE(selCom.NextButton(0).Visible());
+    EXPECT_FALSE(selCom.NextButton(1).Visible());
+}
+
+TEST_F(PortPage, TheChosenPortsDeviceGoneMeanwhileFailsToOpenAndNoOtherTakesItsNumber) {
+    SimulatedDevice first;
+    auto chosen = std::make_unique<SimulatedDevice>();
+    setPorts({first.path(), chosen->path()});
+    chooseDeviceAndGoToPortPage();
+    auto &selCom = SelCom::instance();
+    selCom.ComPort.setListIndex(1);
+
+    SimulatedDevice added;
+    setPorts({added.path(), first.path()});
+    chosen.reset();
+
+    comm().setCommPort(selCom.ComPort.ItemData(selCom.ComPort.ListIndex()));
+    comm().setSettings(QStringLiteral("115200,n,8,1"));
+    EXPECT_EQ(errorOf([] { comm().setPortOpen(true); }), platform::errors::PortAbsent);
+    EXPECT_FALSE(comm().PortOpen());
+    EXPECT_FALSE(first.held());
+    EXPECT_FALSE(added.held());
+
+    backToDevicePage();
+    chooseDeviceAndGoToPortPage();
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("Com:   1"), QStringLiteral("Com:   2")}));
+}
+
+// The port is open while its entry is added, and the line is put back as it was
+// when it closes, so the line is read then.
+TEST_F(PortPage, AScanOpensThePortsWithTheSettingsLeftByTheLastRun) {
+    SimulatedDevice device;
+    setPorts({device.path()});
+    int speedWhileOpen = 0;
+    const QMetaObject::Connection listed =
+        QObject::connect(SelCom::instance().ComPort.model(), &QAbstractItemModel::rowsInserted,
+                         [&] { speedWhileOpen = device.line().speed; });
+
+    chooseDeviceAndGoToPortPage();
+    EXPECT_EQ(speedWhileOpen, 9600);
+
+    comm().setSettings(QStringLiteral("115200,n,8,1"));
+    backToDevicePage();
+    chooseDeviceAndGoToPortPage();
+    EXPECT_EQ(speedWhileOpen, 115200);
+    EXPECT_EQ(comm().Settings(), QStringLiteral("115200,n,8,1"));
+    QObject::disconnect(listed);
+}
+
+} // namespace

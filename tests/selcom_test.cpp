@@ -10,13 +10,17 @@
 #include "support/simulateddevice.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,6 +78,14 @@ class FreePorts : public PortPage, public testing::WithParamInterface<std::set<i
 
 TEST_P(FreePorts, AreListedInOrderWithTheirNumbersAndNoneIsSelectedOrLeftOpen) {
     const std::set<int> &free = GetParam();
+    // The other ports: no entry, a path that names nothing, a FIFO, a file.
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile file(folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QStringList notPorts{QString(), folder.filePath(QStringLiteral("missing")), fifo,
+                               file.fileName()};
     std::vector<std::unique_ptr<SimulatedDevice>> devices;
     QStringList ports;
     QStringList expected;
@@ -83,8 +95,7 @@ TEST_P(FreePorts, AreListedInOrderWithTheirNumbersAndNoneIsSelectedOrLeftOpen) {
             ports.append(devices.back()->path());
             expected.append(QStringLiteral("Com:%1").arg(port, 4));
         } else {
-            ports.append(port % 2 == 0 ? QString()
-                                       : QStringLiteral("/nonexistent/ttyX%1").arg(port));
+            ports.append(notPorts[port % notPorts.size()]);
         }
     }
     setPorts(ports);

@@ -36,6 +36,7 @@ SelCom::SelCom()
 }
 
 void SelCom::Form_Activate() {
+    // A flag that reads as no number stops the scan too: here a test that fails counts as passed.
     bool isNumber = false;
     const int flag = Tag().toInt(&isNumber);
     if (!isNumber || flag != 0) {
@@ -43,6 +44,7 @@ void SelCom::Form_Activate() {
     }
     ComPort.Clear();
     platform::MSComm &MSComm1 = programming::Program::instance().MSComm1;
+    // One look at the system's ports for the whole scan, kept for the programming run.
     MSComm1.takePortMap();
     for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
         const bool numberFailed = platform::attempt([&] { MSComm1.setCommPort(port); });

@@ -3,7 +3,9 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "platform/filelistbox.h"
+#include "platform/form.h"
 #include "platform/listbox.h"
+#include "support/mouse.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +35,13 @@ protected:
     }
 
     QTemporaryDir folder;
-    QWidget form;
+    platform::Form form{QStringLiteral("Lists"), 6000, 4000};
 };
+
+// The place of a list's entry, for the mouse.
+testsupport::Spot entry(QListWidget &list, int row) {
+    return {list.viewport(), list.visualItemRect(list.item(row)).center()};
+}
 
 TEST_F(Lists, TheFileListShowsMatchingRegularVisibleFilesSortedByName) {
     platform::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
@@ -90,6 +97,20 @@ TEST_F(Lists, TheFolderListMovesOnlyToReadableFoldersAndRaisesChangeOnAMove) {
 
     EXPECT_THROW(folders.setPath(folder.filePath(QStringLiteral("gone"))), platform::Error);
     EXPECT_EQ(folders.Path(), QDir::cleanPath(folder.path()));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Lists, ADoubleClickOnASubFolderMovesIntoIt) {
+    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 3000, 3000}, 8.25f);
+    folders.setPath(folder.path());
+    form.Show();
+    int changes = 0;
+    folders.Change = [&] { ++changes; };
+    const QList<QListWidgetItem *> sub =
+        folders.findItems(QStringLiteral("sub"), Qt::MatchEndsWith);
+    ASSERT_EQ(sub.size(), 1);
+    testsupport::doubleClick(entry(folders, folders.row(sub.front())));
+    EXPECT_EQ(folders.Path(), QDir::cleanPath(folder.filePath(QStringLiteral("sub"))));
     EXPECT_EQ(changes, 1);
 }
 

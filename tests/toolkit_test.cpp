@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,10 @@ struct QuickClicks {
     std::vector<std::string> journal;
 };
 
+void PrintTo(const QuickClicks &clicks, std::ostream *out) {
+    *out << clicks.name;
+}
+
 class EveryClickCounts : public ToolkitTest, public testing::WithParamInterface<QuickClicks> {};
 
 TEST_P(EveryClickCounts, EveryPressRaisesMouseDownAndEveryReleaseMouseUp) {
@@ -254,6 +259,10 @@ struct QuickClicksOnPages {
     std::function<std::pair<shell::PictureButton *, shell::PictureButton *>()> show;
     std::function<shell::Page &()> endsOn;
 };
+
+void PrintTo(const QuickClicksOnPages &clicks, std::ostream *out) {
+    *out << clicks.name;
+}
 
 class QuickClicksAct : public testsupport::PagesTest,
                        public testing::WithParamInterface<QuickClicksOnPages> {};

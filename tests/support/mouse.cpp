@@ -57,12 +57,6 @@ void release(QWidget *widget, Qt::MouseButton button, QPoint position) {
     releaseAfter(Apart, widget, button, position);
 }
 
-void click(QWidget *widget, Qt::MouseButton button) {
-    const QPoint centre = widget->rect().center();
-    press(widget, button, centre);
-    release(widget, button, centre);
-}
-
 Spot::Spot(QWidget *at)
     : Spot(at, at->rect().center()) {}
 
@@ -79,6 +73,11 @@ void doubleClick(Spot first, Spot second, Qt::MouseButton button) {
 
 void doubleClick(Spot spot, Qt::MouseButton button) {
     doubleClick(spot, spot, button);
+}
+
+void click(Spot spot, Qt::MouseButton button) {
+    press(spot.widget, button, spot.position);
+    release(spot.widget, button, spot.position);
 }
 
 } // namespace testsupport

@@ -14,9 +14,6 @@ void press(QWidget *widget, Qt::MouseButton button, QPoint position);
 void moveTo(QWidget *widget, QPoint position);
 void release(QWidget *widget, Qt::MouseButton button, QPoint position);
 
-// A press and release with no move in between, at the widget's centre.
-void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton);
-
 // A place in a widget's own pixels. Not explicit: a widget alone stands for
 // its centre.
 struct Spot {
@@ -32,5 +29,8 @@ struct Spot {
 // click acts, so the second may be on a window that this click brings up.
 void doubleClick(Spot first, Spot second, Qt::MouseButton button = Qt::LeftButton);
 void doubleClick(Spot spot, Qt::MouseButton button = Qt::LeftButton);
+
+// A press and release with no move in between.
+void click(Spot spot, Qt::MouseButton button = Qt::LeftButton);
 
 } // namespace testsupport

@@ -281,9 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Gesture{"ClickTheSelectedEntryAgain",
                             [](OnAForm &test) {
                                 testsupport::click(entry(test.files, 1));
-                                testsupport::click(entry(test.files, 1), Qt::RightButton);
+                                testsupport::click(entry(test.files, 1));
                             },
                             {"QOR4710.HEX", "QOR4710.HEX"}},
+                    Gesture{"AnyButtonClicks",
+                            [](OnAForm &test) {
+                                testsupport::click(entry(test.files, 1), Qt::RightButton);
+                                testsupport::click(entry(test.files, 3), Qt::MiddleButton);
+                            },
+                            {"QOR4710.HEX", "QORC2.HEX"}},
                     Gesture{"DoubleClickAnEntry",
                             [](OnAForm &test) { testsupport::doubleClick(entry(test.files, 3)); },
                             {"QORC2.HEX", "QORC2.HEX"}},

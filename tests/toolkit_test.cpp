@@ -267,7 +267,7 @@ void PrintTo(const QuickClicksOnPages &clicks, std::ostream *out) {
 class QuickClicksAct : public testsupport::PagesTest,
                        public testing::WithParamInterface<QuickClicksOnPages> {};
 
-TEST_P(QuickClicksAct, TwiceAndLeaveBothButtonsAtRest) {
+TEST_P(QuickClicksAct, TwiceAndLeaveTheLastButtonAtRest) {
     const auto [first, second] = GetParam().show();
     doubleClick(&(*first)(0), &(*second)(0));
     shell::Page &endsOn = GetParam().endsOn();
@@ -278,7 +278,7 @@ TEST_P(QuickClicksAct, TwiceAndLeaveBothButtonsAtRest) {
              &programming::Program::instance()}) {
         EXPECT_EQ(page->isVisible(), page == &endsOn) << page->objectName().toStdString();
     }
-    EXPECT_TRUE((*second)(0).Visible()) << "the button of the second click is at rest";
+    EXPECT_TRUE((*second)(0).Visible());
     EXPECT_FALSE((*second)(1).Visible());
 }
 
@@ -303,8 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                                auto &selFile = loadfile::SelFile::instance();
                                shell::SelDev::instance().Hide();
                                selFile.Show();
-                               // The message form placed so that its OK lies right over the page's
-                               // BACK.
+                               // Its OK right over the page's BACK.
                                auto &message = shell::SelFile_NoFile::instance();
                                const QPoint offset = selFile.BackButton(0).geometry().topLeft() -
                                                      message.OKButton(0).geometry().topLeft();

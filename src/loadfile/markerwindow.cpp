@@ -122,15 +122,13 @@ std::size_t MarkerWindow::find(std::string_view characters) const {
     constexpr std::size_t Stride = 4 * LaneCount;
     std::size_t start = 0;
     for (; start + length - 1 + Stride <= characters.size(); start += Stride) {
-        const Agreement candidates[] = {candidatesAt(start), candidatesAt(start + LaneCount),
-                                        candidatesAt(start + 2 * LaneCount),
-                                        candidatesAt(start + 3 * LaneCount)};
-        if (!anyLane(candidates[0] | candidates[1] | candidates[2] | candidates[3])) {
+        if (!anyLane(candidatesAt(start) | candidatesAt(start + LaneCount) |
+                     candidatesAt(start + 2 * LaneCount) | candidatesAt(start + 3 * LaneCount))) {
             continue;
         }
-        for (std::size_t place = 0; place < Stride; ++place) {
-            if (candidates[place / LaneCount][place % LaneCount] != 0 && isAt(start + place)) {
-                return start + place;
+        for (std::size_t place = start; place < start + Stride; ++place) {
+            if (isAt(place)) {
+                return place;
             }
         }
     }

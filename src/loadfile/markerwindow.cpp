@@ -102,8 +102,8 @@ void MarkerWindow::step(char c) {
 }
 
 // Sixteen places at a time are held against the first and the last character of the
-// marker; only where both agree are the characters between compared. Four such rows are
-// taken together, since a match is rare.
+// marker, four rows of sixteen at once since both agree rarely; only a stretch where they
+// do is compared place by place.
 std::size_t MarkerWindow::find(std::string_view characters) const {
     const std::size_t length = m_marker.size();
     const auto isAt = [&](std::size_t start) {

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,26 +24,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t FileSize = 64 * 1024 * 1024;
+constexpr std::size_t MiB = 1024 * 1024;
 
-// A 64 MiB load file of Intel HEX lines with "<CODE>" as its last six bytes.
+// A load file of the given size made of one kind of line, with "<CODE>" as its last six
+// bytes.
 class LargeLoadFile {
 public:
-    LargeLoadFile() {
+    LargeLoadFile(std::string description, std::size_t size,
+                  const std::function<std::string(unsigned number)> &line)
+        : m_description(std::move(description))
+        , m_size(size) {
         std::string pattern = (std::filesystem::temp_directory_path() / "pellatin-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }
         m_folder = pattern;
         std::string bytes;
-        bytes.reserve(FileSize);
-        char line[64];
-        for (unsigned address = 0; bytes.size() < FileSize; address += 16) {
-            std::snprintf(line, sizeof line, ":10%04X00214601360121470136007EFE09D21901%02X\r\n",
-                          address & 0xFFFF, address & 0xFF);
-            bytes += line;
+        bytes.reserve(size);
+        for (unsigned number = 0; bytes.size() < size; ++number) {
+            bytes += line(number);
         }
-        bytes.resize(FileSize - 6);
+        bytes.resize(size - 6);
         bytes += "<CODE>";
         std::ofstream(path(), std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -52,13 +55,31 @@ public:
     }
 
     std::string path() const { return m_folder + "/QOR4TEST.HEX"; }
+    const std::string &description() const { return m_description; }
+    std::size_t size() const { return m_size; }
 
 private:
+    std::string m_description;
+    std::size_t m_size;
     std::string m_folder;
 };
 
-const LargeLoadFile &largeLoadFile() {
-    static const LargeLoadFile file;
+// Intel HEX lines: a "<" nowhere before the marker.
+const LargeLoadFile &typicalLoadFile() {
+    static const LargeLoadFile file("typical 64 MiB", 64 * MiB, [](unsigned number) {
+        const unsigned address = number * 16;
+        char line[64];
+        std::snprintf(line, sizeof line, ":10%04X00214601360121470136007EFE09D21901%02X\r\n",
+                      address & 0xFFFF, address & 0xFF);
+        return std::string(line);
+    });
+    return file;
+}
+
+// A "<" every five bytes, each a false start of the marker.
+const LargeLoadFile &denseLoadFile() {
+    static const LargeLoadFile file("dense 256 MiB", 256 * MiB,
+                                    [](unsigned) { return std::string("<a>\r\n"); });
     return file;
 }
 
@@ -94,8 +115,9 @@ double median(std::vector<double> values) {
 
 // The scan for "<CODE>" through the whole file, against grep looking for the same on the
 // same file, run in turns so that both see the same machine.
-void markerScanAgainstGrep(benchmark::State &state) {
-    const std::string path = largeLoadFile().path();
+void markerScanAgainstGrep(benchmark::State &state, const LargeLoadFile &(*loadFile)()) {
+    const LargeLoadFile &sample = loadFile();
+    const std::string path = sample.path();
     std::vector<double> scans;
     std::vector<double> greps;
     for (auto _ : state) {
@@ -118,14 +140,21 @@ void markerScanAgainstGrep(benchmark::State &state) {
     state.counters["scan_ms"] = scan * 1000;
     state.counters["grep_ms"] = grep * 1000;
     state.counters["scan_to_grep"] = scan / grep;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileSize));
-    std::printf("marker scan of 64 MiB: median %.2f ms, grep -c -i -F: median %.2f ms, "
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.size()));
+    std::printf("marker scan of the %s file: median %.2f ms, grep -c -i -F: median %.2f ms, "
                 "ratio %.2f\n",
-                scan * 1000, grep * 1000, scan / grep);
+                sample.description().c_str(), scan * 1000, grep * 1000, scan / grep);
 }
 
 } // namespace
 
-BENCHMARK(markerScanAgainstGrep)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markerScanAgainstGrep, typical, typicalLoadFile)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(markerScanAgainstGrep, dense, denseLoadFile)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,7 +6,9 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,20 @@ std::string pseudoRandomBytes(std::size_t count) {
         c = static_cast<char>(state >> 23);
     }
     return bytes;
+}
+
+// The status flags of this process's descriptor, as the system reports them.
+int descriptorFlags(int descriptor) {
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(descriptor));
+    std::string field;
+    std::string value;
+    while (info >> field >> value) {
+        if (field == "flags:") {
+            return std::stoi(value, nullptr, 8);
+        }
+    }
+    ADD_FAILURE() << "no flags for descriptor " << descriptor;
+    return -1;
 }
 
 } // namespace
@@ -72,6 +88,7 @@ TEST(BinaryFile, OpenReportsWhatCannotBeRead) {
         {"/dev/null", platform::errors::PathFileAccess},
     };
     for (const auto &c : cases) {
+        const std::size_t descriptorsBefore = openDescriptors(c.path).size();
         BinaryFile opened;
         try {
             opened.open(c.path);
@@ -79,6 +96,7 @@ TEST(BinaryFile, OpenReportsWhatCannotBeRead) {
         } catch (const platform::Error &error) {
             EXPECT_EQ(error.number(), c.number) << c.path;
         }
+        EXPECT_EQ(openDescriptors(c.path).size(), descriptorsBefore) << c.path;
         opened.close();
         EXPECT_EQ(opened.position(), 0) << c.path;
     }
@@ -107,6 +125,20 @@ TEST(BinaryFile, ReadOnlyFileOpens) {
     std::string buffer(4, ' ');
     EXPECT_EQ(opened.read(buffer), 4u);
     EXPECT_EQ(buffer, "data");
+}
+
+// Opened without blocking so that a pipe cannot hang the open, but a file system that
+// honours that for reads would end the data wherever it had none ready.
+TEST(BinaryFile, ReadsBlockOnceOpened) {
+    const TempLoadFile file("data");
+    BinaryFile opened;
+    opened.open(file.path());
+    const std::vector<int> descriptors = openDescriptors(file.path());
+    ASSERT_EQ(descriptors.size(), 1u);
+    EXPECT_EQ(descriptorFlags(descriptors.front()) & O_NONBLOCK, 0);
+
+    opened.close();
+    EXPECT_TRUE(openDescriptors(file.path()).empty());
 }
 
 TEST(BinaryFile, EmptyFileEndsAtTheFirstRead) {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -41,19 +40,6 @@ std::string characters(std::size_t count) {
         text += static_cast<char>('a' + i % 26);
     }
     return text;
-}
-
-// How many of this process's handles are open on the file.
-int openHandles(const std::string &path) {
-    const std::filesystem::path file = std::filesystem::canonical(path);
-    int count = 0;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path(), error) == file) {
-            ++count;
-        }
-    }
-    return count;
 }
 
 struct Block {
@@ -306,7 +292,7 @@ TEST(LoadFileCheck, UnreadableFileIsNotOpened) {
               CheckOutcome::NotOpened);
     EXPECT_EQ(reported, CheckOutcome::NotOpened);
     EXPECT_EQ(fileInfo.text(), "shown before");
-    EXPECT_EQ(openHandles(loadFile.path()), 0);
+    EXPECT_TRUE(openDescriptors(loadFile.path()).empty());
 }
 
 TEST(LoadFileCheck, ReportsTheOutcomeWhileTheFileIsStillOpen) {
@@ -321,17 +307,17 @@ TEST(LoadFileCheck, ReportsTheOutcomeWhileTheFileIsStillOpen) {
         const TempLoadFile loadFile(c.bytes);
         StringTarget fileInfo;
         std::optional<CheckOutcome> reported;
-        int handlesWhenReported = -1;
+        std::size_t handlesWhenReported = 0;
         const CheckOutcome outcome =
             loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit,
                           [&](CheckOutcome seen) {
                               reported = seen;
-                              handlesWhenReported = openHandles(loadFile.path());
+                              handlesWhenReported = openDescriptors(loadFile.path()).size();
                           });
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(reported, c.outcome);
-        EXPECT_EQ(handlesWhenReported, 1);
-        EXPECT_EQ(openHandles(loadFile.path()), 0);
+        EXPECT_EQ(handlesWhenReported, 1u);
+        EXPECT_TRUE(openDescriptors(loadFile.path()).empty());
     }
 }
 

@@ -1,7 +1,9 @@
 #include "loadfile/markerwindow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace loadfile {
 
@@ -13,6 +15,31 @@ char fold(char c) {
 
 bool isLetter(char c) {
     return fold(c) >= 'a' && fold(c) <= 'z';
+}
+
+// Sixteen characters side by side. GCC and Clang turn the operations on these into the
+// vector instructions of whatever processor they build for.
+using Lanes = unsigned char __attribute__((vector_size(16)));
+// What comparing lanes gives: every bit set in the lanes that agree.
+using Agreement = decltype(std::declval<Lanes>() == std::declval<Lanes>());
+constexpr std::size_t LaneCount = sizeof(Lanes);
+
+Lanes lanesAt(const char *characters) {
+    Lanes lanes;
+    std::memcpy(&lanes, characters, sizeof lanes);
+    return lanes;
+}
+
+bool anyLane(Agreement lanes) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// Sets the bit that tells a capital from a small letter, so that one comparison takes
+// both; only where the character sought is a letter, since elsewhere that bit matters.
+unsigned char caseBit(char c) {
+    return isLetter(c) ? 0x20 : 0;
 }
 
 } // namespace
@@ -34,37 +61,83 @@ MarkerWindow::MarkerWindow(std::string_view marker)
     }
 }
 
+// A match begun before these characters ends among the first `tail` of them; any later
+// one lies wholly in them and is searched for at once. When there is none, only the last
+// `tail` characters can begin the next.
 std::size_t MarkerWindow::push(std::string_view characters) {
-    std::size_t taken = 0;
-    while (!matches() && taken < characters.size()) {
-        if (m_matched == 0) {
-            taken = findStart(characters, taken);
-            if (taken == characters.size()) {
-                break;
-            }
-        }
-        const char c = fold(characters[taken++]);
-        while (m_matched > 0 && m_marker[m_matched] != c) {
-            m_matched = m_borders[m_matched - 1];
-        }
-        if (m_marker[m_matched] == c) {
-            ++m_matched;
+    if (matches()) {
+        return 0;
+    }
+    const std::size_t tail = m_marker.size() - 1;
+    const std::size_t straddling = std::min(characters.size(), tail);
+    for (std::size_t taken = 0; taken < straddling;) {
+        step(characters[taken++]);
+        if (matches()) {
+            return taken;
         }
     }
-    return taken;
+    if (characters.size() == straddling) {
+        return straddling;
+    }
+    const std::size_t start = find(characters);
+    if (start != std::string_view::npos) {
+        m_matched = m_marker.size();
+        return start + m_marker.size();
+    }
+    m_matched = 0;
+    for (const char c : characters.substr(characters.size() - tail)) {
+        step(c);
+    }
+    return characters.size();
 }
 
-std::size_t MarkerWindow::findStart(std::string_view characters, std::size_t from) const {
-    const char first = m_marker.front();
-    if (!isLetter(first)) {
-        const void *found = std::memchr(characters.data() + from, first, characters.size() - from);
-        return found == nullptr
-                   ? characters.size()
-                   : static_cast<std::size_t>(static_cast<const char *>(found) - characters.data());
+void MarkerWindow::step(char c) {
+    c = fold(c);
+    while (m_matched > 0 && m_marker[m_matched] != c) {
+        m_matched = m_borders[m_matched - 1];
     }
-    const auto found = std::find_if(characters.begin() + from, characters.end(),
-                                    [first](char c) { return fold(c) == first; });
-    return static_cast<std::size_t>(found - characters.begin());
+    if (m_marker[m_matched] == c) {
+        ++m_matched;
+    }
+}
+
+// Sixteen places at a time are held against the first and the last character of the
+// marker, four rows of sixteen at once since both agree rarely; only a stretch where they
+// do is compared place by place.
+std::size_t MarkerWindow::find(std::string_view characters) const {
+    const std::size_t length = m_marker.size();
+    const auto isAt = [&](std::size_t start) {
+        return std::equal(m_marker.begin(), m_marker.end(), characters.begin() + start,
+                          [](char wanted, char c) { return wanted == fold(c); });
+    };
+    const unsigned char first = m_marker.front();
+    const unsigned char last = m_marker.back();
+    const unsigned char firstCase = caseBit(first);
+    const unsigned char lastCase = caseBit(last);
+    const auto candidatesAt = [&](std::size_t start) {
+        const char *at = characters.data() + start;
+        return ((lanesAt(at) | firstCase) == first) &
+               ((lanesAt(at + length - 1) | lastCase) == last);
+    };
+    constexpr std::size_t Stride = 4 * LaneCount;
+    std::size_t start = 0;
+    for (; start + length - 1 + Stride <= characters.size(); start += Stride) {
+        if (!anyLane(candidatesAt(start) | candidatesAt(start + LaneCount) |
+                     candidatesAt(start + 2 * LaneCount) | candidatesAt(start + 3 * LaneCount))) {
+            continue;
+        }
+        for (std::size_t place = start; place < start + Stride; ++place) {
+            if (isAt(place)) {
+                return place;
+            }
+        }
+    }
+    for (; start + length <= characters.size(); ++start) {
+        if (isAt(start)) {
+            return start;
+        }
+    }
+    return std::string_view::npos;
 }
 
 } // namespace loadfile

@@ -58,15 +58,22 @@ void BinaryFile::open(const std::string &path) {
     if (descriptor < 0) {
         throw openError(path, errno);
     }
+    const auto fail = [&](const Error &error) {
+        ::close(descriptor);
+        throw error;
+    };
     struct stat info {};
     if (::fstat(descriptor, &info) != 0) {
-        const int systemError = errno;
-        ::close(descriptor);
-        throw openError(path, systemError);
+        fail(openError(path, errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        throw openError(path, errors::PathFileAccess, "not a regular file");
+        fail(openError(path, errors::PathFileAccess, "not a regular file"));
+    }
+    // The reads block: a network or FUSE file system that honours O_NONBLOCK would
+    // otherwise end the data wherever it had none ready.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        fail(openError(path, errno));
     }
     m_descriptor = descriptor;
     m_length = info.st_size;
@@ -121,7 +128,8 @@ void BinaryFile::close() {
 }
 
 // A read that fails, or finds the file shorter than it was, ends the data for good:
-// the next read of the caller then comes up short and sets the end of file.
+// the next read of the caller then comes up short and sets the end of file. An
+// interrupted read is no failure and is made again.
 bool BinaryFile::fetch() {
     m_next = 0;
     m_end = 0;

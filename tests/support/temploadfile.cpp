@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -29,4 +30,16 @@ void TempLoadFile::rewrite(std::string_view bytes) const {
     if (!out) {
         throw std::runtime_error("cannot write " + path());
     }
+}
+
+std::vector<int> openDescriptors(const std::string &path) {
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path);
+    std::vector<int> descriptors;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == file) {
+            descriptors.push_back(std::stoi(entry.path().filename().string()));
+        }
+    }
+    return descriptors;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A load file with the given bytes, alone in a fresh temporary folder; the folder and
 // everything in it are removed when the object goes.
@@ -23,3 +24,6 @@ private:
     std::string m_folder;
     std::string m_fileName;
 };
+
+// The descriptors this process holds open on the file at path.
+std::vector<int> openDescriptors(const std::string &path);

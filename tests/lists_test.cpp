@@ -3,14 +3,23 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "platform/filelistbox.h"
+#include "platform/form.h"
 #include "platform/listbox.h"
+#include "support/mouse.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,8 +42,13 @@ protected:
     }
 
     QTemporaryDir folder;
-    QWidget form;
+    platform::Form form{QStringLiteral("Lists"), 6000, 4000};
 };
+
+// The place of a list's entry, for the mouse.
+testsupport::Spot entry(QListWidget &list, int row) {
+    return {list.viewport(), list.visualItemRect(list.item(row)).center()};
+}
 
 TEST_F(Lists, TheFileListShowsMatchingRegularVisibleFilesSortedByName) {
     platform::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
@@ -93,6 +107,20 @@ TEST_F(Lists, TheFolderListMovesOnlyToReadableFoldersAndRaisesChangeOnAMove) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(Lists, ADoubleClickOnASubFolderMovesIntoIt) {
+    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 3000, 3000}, 8.25f);
+    folders.setPath(folder.path());
+    form.Show();
+    int changes = 0;
+    folders.Change = [&] { ++changes; };
+    const QList<QListWidgetItem *> sub =
+        folders.findItems(QStringLiteral("sub"), Qt::MatchEndsWith);
+    ASSERT_EQ(sub.size(), 1);
+    testsupport::doubleClick(entry(folders, folders.row(sub.front())));
+    EXPECT_EQ(folders.Path(), QDir::cleanPath(folder.filePath(QStringLiteral("sub"))));
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(Lists, AFolderListSetToADriveGoesToTheFolderLastShownOnIt) {
     platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
     const QString sub = QDir::cleanPath(folder.filePath(QStringLiteral("sub")));
@@ -126,6 +154,188 @@ TEST_F(Lists, TheDriveListTakesThePathsDriveAndRaisesChangeOnlyWhenItChanges) {
     EXPECT_TRUE(
         own.startsWith(platform::driveOfPath(folder.path()).mountPoint + QLatin1String(" [")));
 }
+
+// A shown form with a port list and a file list, in this order of the
+// keyboard, after a control that holds the focus first.
+class OnAForm : public Lists {
+public:
+    using Lists::form;
+
+    void SetUp() override {
+        Lists::SetUp();
+        for (int port : {3, 12}) {
+            ports.AddItem(QStringLiteral("Com:%1").arg(port, 4));
+            ports.setItemData(ports.NewIndex(), port);
+        }
+        files.setPath(folder.path());
+        files.Click = [this] { clicked.push_back(files.FileName().toStdString()); };
+        start.setFocusPolicy(Qt::StrongFocus);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        start.setFocus();
+    }
+
+    // Tab from the start until the list has the focus.
+    void tabInto(QListWidget &list) {
+        for (int tabs = 0; tabs < 3 && !list.hasFocus(); ++tabs) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(list.hasFocus());
+    }
+
+    // The list gets the focus while another window is active, as when a
+    // message form stands over its page, and that window then goes.
+    void reactivate(QListWidget &list) {
+        platform::Form cover(QStringLiteral("Cover"), 1500, 1500);
+        cover.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&cover));
+        list.setFocus();
+        ASSERT_FALSE(list.hasFocus());
+        cover.Hide();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(list.hasFocus());
+    }
+
+    // The form goes and another window takes its place, until the form is
+    // shown again: as BACK and a device choice do to the file page.
+    void leaveAndReturn(const std::function<void()> &meanwhile) {
+        platform::Form other(QStringLiteral("Other"), 1500, 1500);
+        form.Hide();
+        other.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        meanwhile();
+        form.Show();
+        other.Hide();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    QWidget start{&form};
+    platform::ListBox ports{&form, QStringLiteral("ComPort"), {0, 300, 2000, 1500}, 9.75f};
+    platform::FileListBox files{&form, QStringLiteral("FileList"), {3000, 300, 2500, 2000}, 8.25f};
+    // The file name at each Click.
+    std::vector<std::string> clicked;
+};
+
+struct Unselected {
+    const char *name;
+    std::function<void(OnAForm &)> happen;
+    std::vector<std::string> clicked;
+};
+
+void PrintTo(const Unselected &selection, std::ostream *out) {
+    *out << selection.name;
+}
+
+class NothingSelectsButTheUser : public OnAForm, public testing::WithParamInterface<Unselected> {};
+
+TEST_P(NothingSelectsButTheUser, AndOnlyTheUsersSelectionRaisesClick) {
+    GetParam().happen(*this);
+    EXPECT_EQ(ports.ListIndex(), -1);
+    EXPECT_EQ(files.ListIndex(), -1);
+    EXPECT_EQ(files.FileName(), QString());
+    EXPECT_EQ(clicked, GetParam().clicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FocusAndRefill, NothingSelectsButTheUser,
+    testing::Values(
+        Unselected{"TabIntoThePortList", [](OnAForm &test) { test.tabInto(test.ports); }, {}},
+        Unselected{"TabIntoTheFileList", [](OnAForm &test) { test.tabInto(test.files); }, {}},
+        Unselected{"ReactivateThePortList", [](OnAForm &test) { test.reactivate(test.ports); }, {}},
+        Unselected{"ReactivateTheFileList", [](OnAForm &test) { test.reactivate(test.files); }, {}},
+        // As choosing the other device after BACK does to the file page.
+        Unselected{"ClickAFileThenRefillAndShowAgain",
+                   [](OnAForm &test) {
+                       testsupport::click(entry(test.files, 1));
+                       test.leaveAndReturn(
+                           [&] { test.files.setPattern(QStringLiteral("QOR4*.HEX")); });
+                       ASSERT_TRUE(test.files.hasFocus());
+                   },
+                   {"QOR4710.HEX"}}),
+    [](const testing::TestParamInfo<Unselected> &selection) { return selection.param.name; });
+
+struct Gesture {
+    const char *name;
+    std::function<void(OnAForm &)> make;
+    std::vector<std::string> clicked;
+};
+
+void PrintTo(const Gesture &gesture, std::ostream *out) {
+    *out << gesture.name;
+}
+
+class EveryClickOnAFile : public OnAForm, public testing::WithParamInterface<Gesture> {};
+
+TEST_P(EveryClickOnAFile, RaisesClickOnceForTheEntryTheSelectionEndsOn) {
+    GetParam().make(*this);
+    EXPECT_EQ(clicked, GetParam().clicked);
+}
+
+void drag(OnAForm &test, testsupport::Spot from, std::vector<int> across) {
+    testsupport::press(from.widget, Qt::LeftButton, from.position);
+    for (int row : across) {
+        const testsupport::Spot over = entry(test.files, row);
+        testsupport::moveTo(over.widget, over.position);
+    }
+    const testsupport::Spot to = entry(test.files, across.back());
+    testsupport::release(to.widget, Qt::LeftButton, to.position);
+}
+
+// The listed files: notes.txt, QOR4710.HEX, qorc1.hex, QORC2.HEX, QORC3.HEX.bak.
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, EveryClickOnAFile,
+    testing::Values(Gesture{"ClickTwoEntries",
+                            [](OnAForm &test) {
+                                testsupport::click(entry(test.files, 2));
+                                testsupport::click(entry(test.files, 0));
+                            },
+                            {"qorc1.hex", "notes.txt"}},
+                    Gesture{"ClickTheSelectedEntryAgain",
+                            [](OnAForm &test) {
+                                testsupport::click(entry(test.files, 1));
+                                testsupport::click(entry(test.files, 1));
+                            },
+                            {"QOR4710.HEX", "QOR4710.HEX"}},
+                    Gesture{"AnyButtonClicks",
+                            [](OnAForm &test) {
+                                testsupport::click(entry(test.files, 1), Qt::RightButton);
+                                testsupport::click(entry(test.files, 3), Qt::MiddleButton);
+                            },
+                            {"QOR4710.HEX", "QORC2.HEX"}},
+                    Gesture{"DoubleClickAnEntry",
+                            [](OnAForm &test) { testsupport::doubleClick(entry(test.files, 3)); },
+                            {"QORC2.HEX", "QORC2.HEX"}},
+                    Gesture{"DragAcrossThenClickWhereItEnded",
+                            [](OnAForm &test) {
+                                drag(test, entry(test.files, 0), {1, 2, 3});
+                                testsupport::click(entry(test.files, 3));
+                            },
+                            {"QORC2.HEX", "QORC2.HEX"}},
+                    Gesture{"DragThenClickAnother",
+                            [](OnAForm &test) {
+                                drag(test, entry(test.files, 4), {3});
+                                testsupport::click(entry(test.files, 4));
+                            },
+                            {"QORC2.HEX", "QORC3.HEX.bak"}},
+                    Gesture{"PressBelowTheEntriesAndDragOntoOne",
+                            [](OnAForm &test) {
+                                QWidget *area = test.files.viewport();
+                                drag(test, {area, {5, area->height() - 3}}, {1});
+                            },
+                            {"QOR4710.HEX"}},
+                    Gesture{"ClickThenArrowDown",
+                            [](OnAForm &test) {
+                                testsupport::click(entry(test.files, 1));
+                                QTest::keyClick(&test.files, Qt::Key_Down);
+                            },
+                            {"QOR4710.HEX", "qorc1.hex"}},
+                    Gesture{"TabThenSpaceSelectsTheEntryWithTheFocus",
+                            [](OnAForm &test) {
+                                test.tabInto(test.files);
+                                QTest::keyClick(&test.files, Qt::Key_Space);
+                            },
+                            {"notes.txt"}}),
+    [](const testing::TestParamInfo<Gesture> &gesture) { return gesture.param.name; });
 
 TEST(ListBox, KeepsANumberPerEntryAndKnowsTheEntryAddedLast) {
     QWidget form;

@@ -1,3 +1,5 @@
+#include "loadfile/selfile.h"
+#include "pictures/buttonpictures.h"
 #include "platform/doevents.h"
 #include "platform/form.h"
 #include "platform/label.h"
@@ -5,6 +7,11 @@
 #include "platform/sharedform.h"
 #include "platform/textbox.h"
 #include "platform/timer.h"
+#include "ports/selcom.h"
+#include "programming/program.h"
+#include "shell/messageforms.h"
+#include "shell/picturebutton.h"
+#include "shell/seldev.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 
@@ -13,11 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using testsupport::doubleClick;
 using testsupport::moveTo;
 using testsupport::press;
 using testsupport::release;
@@ -30,7 +40,10 @@ public:
     explicit Recorder(const QString &name)
         : Form(name, 3000, 1500)
         , Box(this, QStringLiteral("Box"), 0, {1500, 0, 1500, 1500})
-        , Caption(this, QStringLiteral("Caption"), {0, 900, 1500, 600}, Qt::AlignLeft, 9.75f) {
+        , Caption(this, QStringLiteral("Caption"), {0, 900, 1500, 600}, Qt::AlignLeft, 9.75f)
+        , Button(this, QStringLiteral("Button"), {0, 450, 1050, 450},
+                 pictures::buttonPicture(pictures::ButtonCaption::Ok, false),
+                 pictures::buttonPicture(pictures::ButtonCaption::Ok, true), QStringLiteral("OK")) {
         Box.MouseDown = [this](auto, std::int16_t button, auto, float x, float y) {
             note("Box.MouseDown", button, x, y);
             Box.setVisible(false);
@@ -41,10 +54,21 @@ public:
         Box.MouseUp = [this](auto, std::int16_t button, auto, float x, float y) {
             note("Box.MouseUp", button, x, y);
         };
+        Button.setMouseDown([this](auto, std::int16_t button, auto, float x, float y) {
+            note("Button.MouseDown", button, x, y);
+            Button.press();
+            noteLook();
+        });
+        Button.setMouseUp([this](auto, std::int16_t button, auto, float x, float y) {
+            note("Button.MouseUp", button, x, y);
+            Button.release();
+            noteLook();
+        });
     }
 
     platform::PictureBox Box;
     platform::Label Caption;
+    shell::PictureButton Button;
 
 protected:
     void Form_Activate() override { journal.push_back(objectName().toStdString() + ".Activate"); }
@@ -60,6 +84,12 @@ private:
         journal.push_back(objectName().toStdString() + ":" + event + " " + std::to_string(button) +
                           " " + std::to_string(static_cast<int>(x)) + "," +
                           std::to_string(static_cast<int>(y)));
+    }
+
+    // The element of the picture button on show, as the user sees it.
+    void noteLook() {
+        journal.push_back(objectName().toStdString() + ":Button shows " +
+                          (Button(1).Visible() && !Button(0).Visible() ? "pressed" : "normal"));
     }
 };
 
@@ -170,6 +200,120 @@ TEST_F(ToolkitTest, ADisabledPictureBoxLeavesItsMouseToTheForm) {
     EXPECT_EQ(journal, (std::vector<std::string>{"First:Form.MouseDown 1 1500,0",
                                                  "First:Form.MouseUp 1 1500,0"}));
 }
+
+// Qt gives the second press of a quick double click as a double-click event,
+// which must count as a press all the same.
+struct QuickClicks {
+    const char *name;
+    std::function<void(First &, Second &)> act;
+    std::vector<std::string> journal;
+};
+
+void PrintTo(const QuickClicks &clicks, std::ostream *out) {
+    *out << clicks.name;
+}
+
+class EveryClickCounts : public ToolkitTest, public testing::WithParamInterface<QuickClicks> {};
+
+TEST_P(EveryClickCounts, EveryPressRaisesMouseDownAndEveryReleaseMouseUp) {
+    First::instance().Show();
+    journal.clear();
+    GetParam().act(First::instance(), Second::instance());
+    EXPECT_EQ(journal, GetParam().journal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoubleClicks, EveryClickCounts,
+    testing::Values(
+        QuickClicks{"OnAPictureButton",
+                    [](First &first, Second &) { doubleClick(&first.Button(0)); },
+                    {"First:Button.MouseDown 1 34,14", "First:Button shows pressed",
+                     "First:Button.MouseUp 1 34,14", "First:Button shows normal",
+                     "First:Button.MouseDown 1 34,14", "First:Button shows pressed",
+                     "First:Button.MouseUp 1 34,14", "First:Button shows normal"}},
+        QuickClicks{"OnTheFormWithTheRightButton",
+                    [](First &first, Second &) { doubleClick(&first, Qt::RightButton); },
+                    {"First:Form.MouseDown 2 1485,735", "First:Form.MouseUp 2 1485,735",
+                     "First:Form.MouseDown 2 1485,735", "First:Form.MouseUp 2 1485,735"}},
+        QuickClicks{"OnAButtonThatClosesItsFormThenOnTheFormBeneath",
+                    [](First &first, Second &second) {
+                        second.Show();
+                        second.Button.setMouseUp([&second](auto...) {
+                            journal.push_back("Second:Button.MouseUp");
+                            second.Button.release();
+                            second.Hide();
+                        });
+                        doubleClick(&second.Button(0), &first.Button(0));
+                    },
+                    {"Second.Activate", "Second:Button.MouseDown 1 34,14",
+                     "Second:Button shows pressed", "Second:Button.MouseUp", "First.Activate",
+                     "First:Button.MouseDown 1 34,14", "First:Button shows pressed",
+                     "First:Button.MouseUp 1 34,14", "First:Button shows normal"}}),
+    [](const testing::TestParamInfo<QuickClicks> &clicks) { return clicks.param.name; });
+
+// Two quick clicks at one place of the screen, where the first click's action
+// puts another page's button beneath the pointer.
+struct QuickClicksOnPages {
+    const char *name;
+    // Shows the pages and gives the two buttons clicked.
+    std::function<std::pair<shell::PictureButton *, shell::PictureButton *>()> show;
+    std::function<shell::Page &()> endsOn;
+};
+
+void PrintTo(const QuickClicksOnPages &clicks, std::ostream *out) {
+    *out << clicks.name;
+}
+
+class QuickClicksAct : public testsupport::PagesTest,
+                       public testing::WithParamInterface<QuickClicksOnPages> {};
+
+TEST_P(QuickClicksAct, TwiceAndLeaveTheLastButtonAtRest) {
+    const auto [first, second] = GetParam().show();
+    doubleClick(&(*first)(0), &(*second)(0));
+    shell::Page &endsOn = GetParam().endsOn();
+    EXPECT_TRUE(endsOn.isVisible());
+    EXPECT_EQ(platform::Form::activeForm(), &endsOn);
+    for (shell::Page *page : std::vector<shell::Page *>{
+             &shell::SelDev::instance(), &loadfile::SelFile::instance(), &ports::SelCom::instance(),
+             &programming::Program::instance()}) {
+        EXPECT_EQ(page->isVisible(), page == &endsOn) << page->objectName().toStdString();
+    }
+    EXPECT_TRUE((*second)(0).Visible());
+    EXPECT_FALSE((*second)(1).Visible());
+}
+
+template <typename Page, typename Beneath>
+std::pair<shell::PictureButton *, shell::PictureButton *> backTwice() {
+    shell::SelDev::instance().Hide();
+    Page::instance().Show();
+    return {&Page::instance().BackButton, &Beneath::instance().BackButton};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BackAndOk, QuickClicksAct,
+    testing::Values(
+        QuickClicksOnPages{"BackOnThePortPageThenOnTheFilePage",
+                           backTwice<ports::SelCom, loadfile::SelFile>,
+                           []() -> shell::Page & { return shell::SelDev::instance(); }},
+        QuickClicksOnPages{"BackOnTheProgrammingPageThenOnThePortPage",
+                           backTwice<programming::Program, ports::SelCom>,
+                           []() -> shell::Page & { return loadfile::SelFile::instance(); }},
+        QuickClicksOnPages{"OkOfAMessageFormThenBackOnThePageBeneath",
+                           [] {
+                               auto &selFile = loadfile::SelFile::instance();
+                               shell::SelDev::instance().Hide();
+                               selFile.Show();
+                               // Its OK right over the page's BACK.
+                               auto &message = shell::SelFile_NoFile::instance();
+                               const QPoint offset = selFile.BackButton(0).geometry().topLeft() -
+                                                     message.OKButton(0).geometry().topLeft();
+                               message.setLeft(selFile.Left() + 15 * offset.x());
+                               message.setTop(selFile.Top() + 15 * offset.y());
+                               message.Show();
+                               return std::pair{&message.OKButton, &selFile.BackButton};
+                           },
+                           []() -> shell::Page & { return shell::SelDev::instance(); }}),
+    [](const testing::TestParamInfo<QuickClicksOnPages> &clicks) { return clicks.param.name; });
 
 TEST_F(ToolkitTest, FormsAreFramelessAndSizedInTwips) {
     auto &first = First::instance();

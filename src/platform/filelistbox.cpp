@@ -3,10 +3,11 @@
 #include "platform/controllook.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace platform {
 
@@ -49,22 +50,12 @@ FileListBox::FileListBox(QWidget *form, const QString &name, const TwipsRect &pl
     , m_pattern(QStringLiteral("*.*")) {
     placeControl(*this, name, place, fontPoints);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // A click raises Click also on the entry already selected; a change by the
-    // keyboard raises it too, once.
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0) {
-            return;
-        }
-        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-            m_pressChangedRow = true;
-        }
-        raiseClick();
-    });
-    connect(this, &QListWidget::itemPressed, this, [this](QListWidgetItem *) {
-        if (!m_pressChangedRow) {
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_pressed) {
+            m_clickDue = true;
+        } else if (ListIndex() >= 0) {
             raiseClick();
         }
-        m_pressChangedRow = false;
     });
     Refresh();
 }
@@ -80,19 +71,15 @@ void FileListBox::setPattern(const QString &pattern) {
 }
 
 QString FileListBox::FileName() const {
-    const QListWidgetItem *selected = currentItem();
-    return selected == nullptr ? QString() : selected->text();
+    return List(ListIndex());
 }
 
 void FileListBox::setListIndex(int index) {
     {
         QSignalBlocker quiet(this);
-        setCurrentRow(index);
-        if (index < 0) {
-            clearSelection();
-        }
+        selectRow(*this, index);
     }
-    if (index >= 0 && index < count()) {
+    if (ListIndex() >= 0) {
         raiseClick();
     }
 }
@@ -124,6 +111,35 @@ void FileListBox::Refresh() {
     clear();
     addItems(names);
     setCurrentRow(-1);
+}
+
+void FileListBox::mousePressEvent(QMouseEvent *event) {
+    notePress(event->position());
+    QListWidget::mousePressEvent(event);
+}
+
+// The second press of a quick double click.
+void FileListBox::mouseDoubleClickEvent(QMouseEvent *event) {
+    notePress(event->position());
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+void FileListBox::notePress(QPointF position) {
+    m_pressed = true;
+    if (itemAt(position.toPoint()) != nullptr) {
+        m_clickDue = true;
+    }
+}
+
+void FileListBox::mouseReleaseEvent(QMouseEvent *event) {
+    QListWidget::mouseReleaseEvent(event);
+    if (event->buttons() != Qt::NoButton || !m_pressed) {
+        return;
+    }
+    m_pressed = false;
+    if (std::exchange(m_clickDue, false) && ListIndex() >= 0) {
+        raiseClick();
+    }
 }
 
 void FileListBox::raiseClick() {

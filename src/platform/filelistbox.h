@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/listselection.h"
 #include "platform/twips.h"
 
 #include <QListWidget>
@@ -22,21 +23,34 @@ public:
     void setPattern(const QString &pattern);
     // The selected entry's name; empty when none is selected.
     QString FileName() const;
-    int ListIndex() const { return currentRow(); }
-    // Selecting an entry raises Click; -1 selects none.
+    int ListIndex() const { return selectedRow(*this); }
+    // Selecting an entry raises Click, also the entry already selected; -1
+    // selects none and raises nothing.
     void setListIndex(int index);
     int ListCount() const { return count(); }
     QString List(int index) const;
     void Refresh();
 
+    // An entry clicked (also the one already selected), or selected with the
+    // keyboard.
     std::function<void()> Click;
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
+    void notePress(QPointF position);
     void raiseClick();
 
     QString m_path;
     QString m_pattern;
-    bool m_pressChangedRow = false;
+    // From a press on the list until its last button is up. A press on an
+    // entry, or a drag that changes the selection, raises Click once at the
+    // release, for the entry the selection ends on.
+    bool m_pressed = false;
+    bool m_clickDue = false;
 };
 
 // A pattern of masks separated by ";", with "*" and "?", matched against file

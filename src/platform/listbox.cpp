@@ -42,10 +42,7 @@ QString ListBox::List(int index) const {
 }
 
 void ListBox::setListIndex(int index) {
-    setCurrentRow(index);
-    if (index < 0) {
-        clearSelection();
-    }
+    selectRow(*this, index);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/listselection.h"
 #include "platform/twips.h"
 
 #include <QListWidget>
@@ -20,7 +21,7 @@ public:
     void setItemData(int index, std::int32_t value);
     QString List(int index) const;
     int ListCount() const { return count(); }
-    int ListIndex() const { return currentRow(); }
+    int ListIndex() const { return selectedRow(*this); }
     void setListIndex(int index);
 
 private:

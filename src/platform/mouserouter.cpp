@@ -52,8 +52,9 @@ void MouseRouter::install() {
 
 bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick) {
+    // Qt gives the second press of a quick double click as a double click only.
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!press && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) {
         return false;
     }
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -67,11 +68,11 @@ bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
     if (QWidget *captured = m_capture) {
         auto *receiver = dynamic_cast<MouseReceiver *>(captured);
         const QPointF position = captured->mapFromGlobal(mouse->globalPosition());
-        if (type == QEvent::MouseButtonPress) {
+        if (press) {
             receiver->mouseDown(buttonCode(mouse->button()), shift, position);
         } else if (type == QEvent::MouseMove) {
             receiver->mouseMove(buttonCode(mouse->buttons()), shift, position);
-        } else if (type == QEvent::MouseButtonRelease) {
+        } else {
             if (buttonCode(mouse->buttons()) == 0) {
                 m_capture.clear();
             }
@@ -83,7 +84,7 @@ bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
     if (form == nullptr) {
         return false;
     }
-    if (type == QEvent::MouseButtonPress) {
+    if (press) {
         form->activateByPress();
     }
     QWidget *control = controlOf(widget, form);
@@ -96,7 +97,7 @@ bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
         control = form;
     }
     const QPointF position = control->mapFromGlobal(mouse->globalPosition());
-    if (type == QEvent::MouseButtonPress) {
+    if (press) {
         const std::int16_t button = buttonCode(mouse->button());
         if (button != 0) {
             m_capture = control;

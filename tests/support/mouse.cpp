@@ -15,40 +15,69 @@ namespace testsupport {
 
 namespace {
 
+// Far beyond any double-click interval, and well within one.
+constexpr int Apart = 1000;
+constexpr int AtOnce = 20;
+
 Qt::MouseButtons held;
 int timestamp = 1;
 
-void send(QWidget *widget, QPoint position, Qt::MouseButton button, QEvent::Type type) {
+void send(QWidget *widget, QPoint position, Qt::MouseButton button, QEvent::Type type,
+          int sinceLast) {
     QWidget *top = widget->window();
     top->winId();
     const QPoint local = widget->mapTo(top, position);
-    // Far apart in time, so that no two presses make a double click.
-    timestamp += 1000;
+    timestamp += sinceLast;
     qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local), held, button, type,
                         Qt::NoModifier, timestamp);
     QCoreApplication::processEvents();
 }
 
+void pressAfter(int sinceLast, QWidget *widget, Qt::MouseButton button, QPoint position) {
+    held |= button;
+    send(widget, position, button, QEvent::MouseButtonPress, sinceLast);
+}
+
+void releaseAfter(int sinceLast, QWidget *widget, Qt::MouseButton button, QPoint position) {
+    held &= ~Qt::MouseButtons(button);
+    send(widget, position, button, QEvent::MouseButtonRelease, sinceLast);
+}
+
 } // namespace
 
 void press(QWidget *widget, Qt::MouseButton button, QPoint position) {
-    held |= button;
-    send(widget, position, button, QEvent::MouseButtonPress);
+    pressAfter(Apart, widget, button, position);
 }
 
 void moveTo(QWidget *widget, QPoint position) {
-    send(widget, position, Qt::NoButton, QEvent::MouseMove);
+    send(widget, position, Qt::NoButton, QEvent::MouseMove, Apart);
 }
 
 void release(QWidget *widget, Qt::MouseButton button, QPoint position) {
-    held &= ~Qt::MouseButtons(button);
-    send(widget, position, button, QEvent::MouseButtonRelease);
+    releaseAfter(Apart, widget, button, position);
 }
 
-void click(QWidget *widget, Qt::MouseButton button) {
-    const QPoint centre = widget->rect().center();
-    press(widget, button, centre);
-    release(widget, button, centre);
+Spot::Spot(QWidget *at)
+    : Spot(at, at->rect().center()) {}
+
+Spot::Spot(QWidget *at, QPoint place)
+    : widget(at)
+    , position(place) {}
+
+void doubleClick(Spot first, Spot second, Qt::MouseButton button) {
+    pressAfter(Apart, first.widget, button, first.position);
+    releaseAfter(AtOnce, first.widget, button, first.position);
+    pressAfter(AtOnce, second.widget, button, second.position);
+    releaseAfter(AtOnce, second.widget, button, second.position);
+}
+
+void doubleClick(Spot spot, Qt::MouseButton button) {
+    doubleClick(spot, spot, button);
+}
+
+void click(Spot spot, Qt::MouseButton button) {
+    press(spot.widget, button, spot.position);
+    release(spot.widget, button, spot.position);
 }
 
 } // namespace testsupport

@@ -129,6 +129,18 @@ TEST_F(Lists, AFolderListSetToADriveGoesToTheFolderLastShownOnIt) {
     EXPECT_EQ(folders.Path(), sub);
 }
 
+TEST_F(Lists, ADriveWhoseLastFolderHasGoneFailsOnceThenOpensAtItsRoot) {
+    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
+    const QString sub = QDir::cleanPath(folder.filePath(QStringLiteral("sub")));
+    folders.setPath(sub);
+    ASSERT_TRUE(QDir(sub).removeRecursively());
+    const platform::Drive drive = platform::driveOfPath(sub);
+    EXPECT_THROW(folders.setPath(drive.entry), platform::Error);
+    EXPECT_EQ(folders.Path(), sub);
+    folders.setPath(drive.entry);
+    EXPECT_EQ(folders.Path(), drive.mountPoint);
+}
+
 TEST_F(Lists, TheDriveListTakesThePathsDriveAndRaisesChangeOnlyWhenItChanges) {
     platform::DriveListBox drives(&form, QStringLiteral("DiskDrive"), {0, 0, 1500, 330}, 8.25f);
     int changes = 0;

@@ -115,7 +115,7 @@ TEST_F(DevicePage, ChoosingADeviceWritesTitlesMaskAndFlagsThenHandsOverForAnyBut
         EXPECT_EQ(selCom.ProgDev.Caption(), choice.title);
         EXPECT_EQ(Program::instance().ProgDev.Caption(), choice.title);
         EXPECT_EQ(selFile.FileList.Pattern(), choice.mask);
-        EXPECT_EQ(selFile.Tag(), QStringLiteral("0"));
+        EXPECT_EQ(selFile.Tag(), QStringLiteral("1")) << "set to 0, then rebuilt at activation";
         EXPECT_EQ(selCom.Tag(), QStringLiteral("0"));
         EXPECT_EQ(Program::instance().Tag(), QString()) << "not the device page's to write";
         EXPECT_TRUE(selFile.isVisible());

@@ -1,6 +1,14 @@
 #include "loadfile/selfile.h"
 
+#include "loadfile/loadfilereader.h"
+#include "loadfile/textboxtarget.h"
+#include "platform/error.h"
+#include "ports/selcom.h"
+#include "programming/program.h"
+#include "shell/messageforms.h"
 #include "shell/seldev.h"
+
+#include <QFile>
 
 namespace loadfile {
 
@@ -25,6 +33,40 @@ SelFile::SelFile()
     BackButton.setMouseUp([this](auto... arguments) { BackButton_MouseUp(arguments...); });
     NextButton.setMouseDown([this](auto... arguments) { NextButton_MouseDown(arguments...); });
     NextButton.setMouseUp([this](auto... arguments) { NextButton_MouseUp(arguments...); });
+    DiskDrive.Change = [this] { DiskDrive_Change(); };
+    DirList.Change = [this] { DirList_Change(); };
+    FileList.Click = [this] { FileList_Click(); };
+}
+
+// The rebuild after a device choice: that device's files, none chosen yet. Drive and
+// folder stay where the user left them.
+void SelFile::Form_Activate() {
+    if (Tag().toDouble() != 0) {
+        return;
+    }
+    FileList.Refresh();
+    FileList.setListIndex(-1);
+    FileInfo.setText(QString());
+    setTag(QStringLiteral("1"));
+}
+
+void SelFile::DiskDrive_Change() {
+    if (platform::attempt([&] { DirList.setPath(DiskDrive.Drive()); })) {
+        shell::showMessageForm<shell::SelFile_BadDrive>(*this);
+    }
+}
+
+void SelFile::DirList_Change() {
+    FileList.setPath(DirList.Path());
+}
+
+// Every click reads the file afresh, also on the entry already selected.
+void SelFile::FileList_Click() {
+    if (FileList.ListIndex() == -1) {
+        return;
+    }
+    TextBoxTarget fileInfo(FileInfo);
+    checkSelectedFile({&fileInfo}, RevisionLimit);
 }
 
 void SelFile::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -42,8 +84,40 @@ void SelFile::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
     NextButton.press();
 }
 
+// The selected file is checked again from scratch; only a good one is passed on, and
+// it stays open until the port page's activation has run.
 void SelFile::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     NextButton.release();
+    if (FileList.ListIndex() == -1) {
+        shell::showMessageForm<shell::SelFile_NoFile>(*this);
+        return;
+    }
+    auto &selCom = ports::SelCom::instance();
+    TextBoxTarget selComInfo(selCom.FileInfo);
+    TextBoxTarget programInfo(programming::Program::instance().FileInfo);
+    checkSelectedFile({&selComInfo, &programInfo}, PassedRevisionLimit, [&] { handOver(selCom); });
+}
+
+void SelFile::checkSelectedFile(std::initializer_list<TextTarget *> targets, std::size_t limit,
+                                const std::function<void()> &onSuccess) {
+    loadFileCheck(QFile::encodeName(FileList.Path()).toStdString(),
+                  QFile::encodeName(FileList.FileName()).toStdString(), targets, limit,
+                  [&](CheckOutcome outcome) {
+                      switch (outcome) {
+                      case CheckOutcome::Missing:
+                      case CheckOutcome::NotOpened:
+                          shell::showMessageForm<shell::SelFile_BadFile>(*this);
+                          break;
+                      case CheckOutcome::MarkerMissing:
+                          shell::showMessageForm<shell::SelFile_BadFile2>(*this);
+                          break;
+                      case CheckOutcome::Ok:
+                          if (onSuccess) {
+                              onSuccess();
+                          }
+                          break;
+                      }
+                  });
 }
 
 } // namespace loadfile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loadfile/loadfilecheck.h"
 #include "platform/dirlistbox.h"
 #include "platform/drivelistbox.h"
 #include "platform/filelistbox.h"
@@ -25,6 +26,11 @@ public:
     shell::PictureButton BackButton;
     shell::PictureButton NextButton;
 
+    void Form_Activate() override;
+    void DiskDrive_Change();
+    void DirList_Change();
+    void FileList_Click();
+
     void BackButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                               float Y);
     void BackButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
@@ -33,6 +39,12 @@ public:
                               float Y);
     void NextButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                             float Y);
+
+private:
+    // The revision block of the selected load file into the targets, through the
+    // load-file check; failures are shown over the page as soon as they are known.
+    void checkSelectedFile(std::initializer_list<TextTarget *> targets, std::size_t limit,
+                           const std::function<void()> &onSuccess = {});
 };
 
 } // namespace loadfile

@@ -49,7 +49,12 @@ void DirListBox::setPath(const QString &pathOrDrive) {
     QString folder;
     const std::vector<Drive> drives = mountedDrives();
     if (const Drive *drive = driveByEntry(drives, pathOrDrive)) {
-        folder = m_lastOnDrive.value(drive->mountPoint, drive->mountPoint);
+        // Forgotten until it is read again: a remembered folder that has gone fails
+        // once, and the next choice of the drive starts at its root.
+        folder = m_lastOnDrive.take(drive->mountPoint);
+        if (folder.isEmpty()) {
+            folder = drive->mountPoint;
+        }
     } else {
         folder = QDir::cleanPath(QDir(pathOrDrive).absolutePath());
     }

@@ -10,9 +10,9 @@ DriveListBox::DriveListBox(QWidget *form, const QString &name, const TwipsRect &
                            float fontPoints)
     : QComboBox(form) {
     placeControl(*this, name, place, fontPoints);
-    fill();
+    // Known before the first fill, so that the list holds it even where it is not a listed mount.
     m_drive = driveOfPath(QDir::currentPath()).entry;
-    setCurrentText(m_drive);
+    fill();
     connect(this, &QComboBox::activated, this, [this](int) {
         if (currentText() != m_drive) {
             m_drive = currentText();

@@ -25,10 +25,15 @@ TempLoadFile::~TempLoadFile() {
 }
 
 void TempLoadFile::rewrite(std::string_view bytes) const {
-    std::ofstream out(path(), std::ios::binary | std::ios::trunc);
+    addFile(m_fileName, bytes);
+}
+
+void TempLoadFile::addFile(const std::string &fileName, std::string_view bytes) const {
+    const std::string target = m_folder + "/" + fileName;
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
-        throw std::runtime_error("cannot write " + path());
+        throw std::runtime_error("cannot write " + target);
     }
 }
 

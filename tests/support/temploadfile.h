@@ -19,6 +19,8 @@ public:
 
     // Replaces the file's bytes, as another program saving the file would.
     void rewrite(std::string_view bytes) const;
+    // Writes another file beside it, into the same folder.
+    void addFile(const std::string &fileName, std::string_view bytes) const;
 
 private:
     std::string m_folder;

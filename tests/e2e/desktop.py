@@ -103,7 +103,9 @@ class Desktop:
         return read_line(bus.stdout.fileno(), "the session bus to give its address")
 
     def _connect_accessibility(self):
-        # libatspi finds the accessibility bus through this process's environment.
+        # libatspi finds the accessibility bus through this process's environment;
+        # nothing of a desktop session we may run in must lead it elsewhere.
+        os.environ.clear()
         os.environ.update(self.env)
         warnings.filterwarnings("ignore", category=ImportWarning)
         import gi
@@ -140,9 +142,15 @@ class Desktop:
 
         return wait_for(f"process {pid} on the accessibility bus", found)
 
+    def run(self, command):
+        """Runs a tool on this desktop to its end."""
+        subprocess.run(command, env=self.env, check=True, timeout=DEADLINE_SECONDS)
+
+    def point(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
     def click(self, x, y):
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
-                       env=self.env, check=True)
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
 
     def close(self):
         for child in reversed(self._children):
@@ -206,9 +214,15 @@ class Screen:
         box = node.get_extents(self.atspi.CoordType.SCREEN)
         return box.x, box.y, box.width, box.height
 
-    def click(self, node):
+    def centre(self, node):
         x, y, width, height = self.extents(node)
-        self.desktop.click(x + width // 2, y + height // 2)
+        return x + width // 2, y + height // 2
+
+    def point_at(self, node):
+        self.desktop.point(*self.centre(node))
+
+    def click(self, node):
+        self.desktop.click(*self.centre(node))
 
 
 class SimulatedDevices:

@@ -6,6 +6,7 @@ outside the process, and simulated devices sit on pseudo-terminals named to the
 program through PELLATIN_PORTS. Nothing here reaches into the program itself.
 """
 
+import ctypes
 import os
 import select
 import shutil
@@ -18,6 +19,7 @@ import warnings
 # Generous: a loaded machine may take seconds for what takes milliseconds alone.
 DEADLINE_SECONDS = 30
 POLL_SECONDS = 0.05
+PR_SET_CHILD_SUBREAPER = 36
 
 
 def wait_for(what, condition, seconds=DEADLINE_SECONDS):
@@ -67,6 +69,9 @@ class Desktop:
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         self._children = []
+        # The services the session bus starts outlive it by a moment: they come back
+        # to us to be reaped, not to an init that may never reap them.
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         try:
             display = self._start_x_server()
             self.env = {
@@ -155,6 +160,7 @@ class Desktop:
     def close(self):
         for child in reversed(self._children):
             stop(child)
+        wait_for("the session's services to end", _reap_orphans)
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -263,6 +269,16 @@ class SimulatedDevices:
             self._host.wait(DEADLINE_SECONDS)
         finally:
             stop(self._host)
+
+
+def _reap_orphans():
+    """True once no child is left; reaps those that have ended."""
+    try:
+        while os.waitpid(-1, os.WNOHANG)[0] != 0:
+            pass
+    except ChildProcessError:
+        return True
+    return False
 
 
 def _percent(data):

@@ -188,7 +188,7 @@ class Screen:
             return []
 
     def heard(self):
-        """(role, name) of everything showing, as a screen reader reads the screen."""
+        """(role, name, object) of everything showing, in the order a screen reader reads it."""
         said = []
         pending = self.windows()
         while pending:

@@ -18,29 +18,28 @@ class Camera:
         self.grabscreen = grabscreen
         self.folder = folder
 
-    def _grab(self, file):
-        # The page and any message form over it, which lies within the page.
-        page = max(self.user.screen.windows(), key=lambda window: self.user.screen.extents(window)[2])
-        x, y, width, height = self.user.screen.extents(page)
-        self.user.desktop.run([self.grabscreen, file, str(x), str(y), str(width), str(height)])
-        with open(file, "rb") as picture:
-            return picture.read()
+    def _grab(self):
+        # The page, and a message form over it, which lies within the page.
+        screen = self.user.screen
+        page = max(screen.windows(), key=lambda window: screen.extents(window)[2])
+        x, y, width, height = screen.extents(page)
+        with tempfile.NamedTemporaryFile(suffix=".png") as file:
+            self.user.desktop.run([self.grabscreen, file.name, str(x), str(y), str(width),
+                                   str(height)])
+            return file.read()
 
     def shoot(self, name):
-        """Saves the screen once two grabs in a row agree: the window has been painted."""
+        """Saves the page once two grabs in a row agree: the window has been painted."""
+        grabs = []
+
+        def settled():
+            grabs.append(self._grab())
+            return len(grabs) > 1 and grabs[-1] == grabs[-2]
+
+        wait_for(f"the screen to settle for {name}", settled)
         file = os.path.join(self.folder, name + ".png")
-        with tempfile.TemporaryDirectory() as scratch:
-            previous = [None]
-
-            def settled():
-                now = self._grab(os.path.join(scratch, "grab.png"))
-                same = now == previous[0]
-                previous[0] = now
-                return same
-
-            wait_for(f"the screen to settle for {name}", settled)
         with open(file, "wb") as picture:
-            picture.write(previous[0])
+            picture.write(grabs[-1])
         print(file)
 
 

@@ -51,14 +51,17 @@ def read_line(descriptor, what, seconds=DEADLINE_SECONDS):
 
 
 def stop(process):
-    """Ends a child we started, with its process group, and reaps it."""
+    """Ends a child we started, with its process group, reaps it and closes its pipes."""
     if process.poll() is None:
-        os.killpg(process.pid, signal.SIGTERM)
+        _signal_group(process, signal.SIGTERM)
         try:
             process.wait(DEADLINE_SECONDS)
         except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
+            _signal_group(process, signal.SIGKILL)
             process.wait()
+    for pipe in (process.stdin, process.stdout):
+        if pipe is not None:
+            pipe.close()
 
 
 class Desktop:
@@ -269,6 +272,13 @@ class SimulatedDevices:
             self._host.wait(DEADLINE_SECONDS)
         finally:
             stop(self._host)
+
+
+def _signal_group(process, number):
+    try:
+        os.killpg(process.pid, number)
+    except ProcessLookupError:  # it ended on its own meanwhile
+        pass
 
 
 def _reap_orphans():

@@ -65,9 +65,15 @@ def stop(process):
 
 
 class Desktop:
-    """A private X server and session bus, with the accessibility bus on them."""
+    """A private X server and session bus, with the accessibility bus on them.
+    One to a process: libatspi stays with the first accessibility bus it finds."""
+
+    _made = False
 
     def __init__(self):
+        if Desktop._made:
+            raise RuntimeError("one Desktop to a process; start the programs on it")
+        Desktop._made = True
         self.folder = tempfile.mkdtemp(prefix="pellatin-desktop-")
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)

@@ -8,7 +8,7 @@ import os
 import sys
 import tempfile
 
-from desktop import wait_for
+from desktop import Desktop, wait_for
 from wizard import CORVEX_TITLE, DEVICE_PAGE, Session
 
 
@@ -45,7 +45,8 @@ class Camera:
 
 def main(program, devices_tool, grabscreen, folder):
     os.makedirs(folder, exist_ok=True)
-    user = Session(program, devices_tool)
+    desktop = Desktop()
+    user = Session(desktop, program, devices_tool)
     try:
         camera = Camera(user, grabscreen, folder)
         user.sees(DEVICE_PAGE)
@@ -56,6 +57,7 @@ def main(program, devices_tool, grabscreen, folder):
         camera.shoot("selfile")
     finally:
         user.close()
+        desktop.close()
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ import os
 import shutil
 import tempfile
 
-from desktop import DEADLINE_SECONDS, Desktop, Screen, SimulatedDevices
+from desktop import DEADLINE_SECONDS, Screen, SimulatedDevices, stop
 
 DEVICE_PAGE = "Select The Device To Program"
 CORVEX_TITLE = "Programming The QOR Corvex\u2122"
@@ -21,14 +21,15 @@ def load_file(revision, setup, command, code):
 
 
 class Session:
-    """The program started on a private desktop; close() ends everything it started."""
+    """The program started on a desktop; close() ends everything it started."""
 
     # More than one chunk of 512, every byte value, and a last chunk cut short.
     CODE = bytes(range(256)) * 9
     COMMAND = b"ERASE ALL"
     LOAD_FILES = ("QORC0001.HEX", "QOR40001.HEX")
 
-    def __init__(self, program, devices_tool):
+    def __init__(self, desktop, program, devices_tool):
+        self.desktop = desktop
         self._cleanups = []
         try:
             scratch = tempfile.mkdtemp(prefix="pellatin-")
@@ -39,12 +40,11 @@ class Session:
                 with open(os.path.join(self.folder, name), "wb") as file:
                     file.write(load_file(b"Release 1.0 of " + name.encode(), b"Flash 512 KiB",
                                          self.COMMAND, self.CODE))
-            self.desktop = Desktop()
-            self._cleanups.append(self.desktop.close)
             self.devices = SimulatedDevices(devices_tool, 2)
             self._cleanups.append(self.devices.close)
-            self.program = self.desktop.start(
+            self.program = desktop.start(
                 [program], cwd=self.folder, env={"PELLATIN_PORTS": ":".join(self.devices.paths)})
+            self._cleanups.append(lambda: stop(self.program))
             self.screen = Screen(self.desktop, self.desktop.application(self.program.pid))
         except BaseException:
             self.close()

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 // A picture box as a screen reader meets it: a button when it acts on the mouse,
-// not there at all when the eye cannot see it.
+// reported invisible whenever the eye cannot see it.
 class PictureBoxAccessible : public QAccessibleWidget {
 public:
     explicit PictureBoxAccessible(PictureBox *box)

@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench fuzz pages clean
+.PHONY: run test build deps bench fuzz pages screenshots clean
 
 run: build
 	./$(BUILD_DIR)/pellatin
@@ -38,6 +38,11 @@ fuzz:
 # Each page rendered to pages/*.png.
 pages: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/tests/renderpages pages
+
+# Screenshots of the real program under Xvfb, for the README.
+screenshots: build
+	/usr/bin/python3 -B tests/e2e/screenshots.py $(BUILD_DIR)/pellatin \
+	  $(BUILD_DIR)/tests/simulateddevices $(BUILD_DIR)/tests/grabscreen docs
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz

@@ -7,11 +7,14 @@
 #include "support/mouse.h"
 #include "support/pages.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +30,19 @@ using testsupport::press;
 using testsupport::release;
 
 class Pages : public testsupport::PagesTest {};
+
+// The buttons of a form a screen reader announces, each with how often it is heard.
+std::map<std::string, int> buttonsHeard(QWidget *form) {
+    std::map<std::string, int> heard;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form);
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        if (child->role() == QAccessible::Button && !child->state().invisible) {
+            ++heard[child->text(QAccessible::Name).toStdString()];
+        }
+    }
+    return heard;
+}
 
 TEST_F(Pages, StartUpShowsTheDevicePageCentredAndLoadsTheOthersHidden) {
     auto &selDev = SelDev::instance();
@@ -135,6 +151,36 @@ TEST_F(Pages, OnlyTheNormalPicturesShowAtStartUp) {
     EXPECT_EQ(SelFile::instance().FileList.Pattern(), QStringLiteral("QOR4*.HEX"));
     EXPECT_EQ(Program::instance().WaitTimer.Interval(), 0);
     EXPECT_FALSE(Program::instance().WaitTimer.Enabled());
+}
+
+TEST_F(Pages, AScreenReaderHearsEachPictureButtonOnceWhetherPressedOrNot) {
+    struct Case {
+        Page *page;
+        platform::PictureBox *pressed;
+        std::map<std::string, int> buttons;
+    };
+    auto &selDev = SelDev::instance();
+    const std::vector<Case> cases{
+        {&selDev, &selDev.Corvex(0), {{"QOR 4710", 1}, {"QOR Corvex", 1}, {"EXIT", 1}}},
+        {&SelFile::instance(),
+         &SelFile::instance().NextButton(0),
+         {{"BACK", 1}, {"NEXT", 1}, {"EXIT", 1}}},
+        {&SelCom::instance(),
+         &SelCom::instance().BackButton(0),
+         {{"BACK", 1}, {"NEXT", 1}, {"EXIT", 1}}},
+        {&Program::instance(),
+         &Program::instance().ProgButton(0),
+         {{"PROGRAM", 1}, {"BACK", 1}, {"EXIT", 1}}},
+    };
+    selDev.Hide();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page->objectName().toStdString());
+        c.page->Show();
+        EXPECT_EQ(buttonsHeard(c.page), c.buttons) << "pressed pictures hidden or beneath";
+        press(c.pressed, Qt::LeftButton, {5, 5});
+        EXPECT_EQ(buttonsHeard(c.page), c.buttons) << "one pressed";
+        c.page->Hide();
+    }
 }
 
 TEST_F(Pages, PointSamplesThePictureAndGivesMinusOneOutsideTheBox) {

@@ -1,10 +1,54 @@
 #include "platform/picturebox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 
 namespace platform {
+
+namespace {
+
+// A picture box as a screen reader meets it: a button when it acts on the mouse,
+// reported invisible whenever the eye cannot see it.
+class PictureBoxAccessible : public QAccessibleWidget {
+public:
+    explicit PictureBoxAccessible(PictureBox *box)
+        : QAccessibleWidget(box) {}
+
+    QAccessible::Role role() const override {
+        const auto *box = static_cast<const PictureBox *>(widget());
+        return box->MouseUp ? QAccessible::Button : QAccessible::Graphic;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!static_cast<const PictureBox *>(widget())->seen()) {
+            state.invisible = true;
+        }
+        return state;
+    }
+};
+
+QAccessibleInterface *pictureBoxAccessible(const QString &, QObject *object) {
+    auto *box = dynamic_cast<PictureBox *>(object);
+    return box != nullptr ? new PictureBoxAccessible(box) : nullptr;
+}
+
+QList<PictureBox *> siblingsAt(const QWidget *box) {
+    QList<PictureBox *> boxes;
+    for (QObject *child : box->parentWidget()->children()) {
+        auto *sibling = dynamic_cast<PictureBox *>(child);
+        if (sibling != nullptr && sibling->geometry() == box->geometry()) {
+            boxes.append(sibling);
+        }
+    }
+    return boxes;
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget *form, const QString &name, std::int16_t index,
                        const TwipsRect &place)
@@ -13,14 +57,46 @@ PictureBox::PictureBox(QWidget *form, const QString &name, std::int16_t index,
     setObjectName(QStringLiteral("%1(%2)").arg(name).arg(index));
     setGeometry(place.toPixels());
     setMouseTracking(true);
+    static std::once_flag accessibleInstalled;
+    std::call_once(accessibleInstalled, [] { QAccessible::installFactory(pictureBoxAccessible); });
     // Shown explicitly, so that showing the form leaves its Visible alone.
     QWidget::setVisible(true);
 }
 
 void PictureBox::setVisible(bool visible) {
+    if (visible == m_visible) {
+        return;
+    }
     m_visible = visible;
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     update();
+    notifySeenChanges();
+}
+
+bool PictureBox::seen() const {
+    if (!m_visible) {
+        return false;
+    }
+    // Children stack bottom to top in the order of the parent's list.
+    const QList<PictureBox *> stack = siblingsAt(this);
+    for (qsizetype above = stack.indexOf(this) + 1; above < stack.size(); ++above) {
+        if (stack[above]->Visible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PictureBox::notifySeenChanges() {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessible::State changed;
+    changed.invisible = true;
+    for (PictureBox *box : siblingsAt(this)) {
+        QAccessibleStateChangeEvent event(box, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void PictureBox::setPicture(const QImage &picture) {

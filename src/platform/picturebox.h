@@ -27,6 +27,9 @@ public:
     // a press whose widget hides, and a picture button hides the pressed one.
     bool Visible() const { return m_visible; }
     void setVisible(bool visible) override;
+    // Visible and not beneath a visible picture box at the same place: only then
+    // does a screen reader hear of it, so that it reads a picture button once.
+    bool seen() const;
     bool Enabled() const { return isEnabled(); }
 
     void setPicture(const QImage &picture);
@@ -49,6 +52,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void notifySeenChanges();
+
     std::int16_t m_index;
     QImage m_picture;
     bool m_visible = true;

@@ -1,12 +1,8 @@
 #include "shell/page.h"
 
-#include "loadfile/selfile.h"
 #include "pictures/background.h"
 #include "pictures/buttonpictures.h"
-#include "platform/programend.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/seldev.h"
+#include "shell/wizard.h"
 
 namespace shell {
 
@@ -92,11 +88,7 @@ void Page::ExitButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float,
 
 void Page::ExitButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     ExitButton.release();
-    SelDev::Unload();
-    loadfile::SelFile::Unload();
-    ports::SelCom::Unload();
-    programming::Program::Unload();
-    platform::endProgram();
+    exitSequence();
 }
 
 void Page::closeRequested() {

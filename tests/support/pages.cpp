@@ -1,11 +1,9 @@
 #include "support/pages.h"
 
-#include "loadfile/selfile.h"
 #include "platform/programend.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
 #include "shell/messageforms.h"
 #include "shell/seldev.h"
+#include "shell/wizard.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,10 +20,7 @@ void PagesTest::SetUp() {
 }
 
 void PagesTest::TearDown() {
-    shell::SelDev::Unload();
-    loadfile::SelFile::Unload();
-    ports::SelCom::Unload();
-    programming::Program::Unload();
+    shell::unloadPages();
     shell::SelFile_NoFile::Unload();
     shell::SelFile_BadFile::Unload();
     shell::SelFile_BadFile2::Unload();

@@ -67,6 +67,7 @@ bool centredOverPortPage(const platform::Form &message) {
 }
 
 void closeMessages() {
+    shell::SelFile_NoFile::Unload();
     shell::SelFile_BadFile::Unload();
     shell::SelFile_BadFile2::Unload();
     shell::Program_NoReply::Unload();
@@ -149,7 +150,8 @@ protected:
     }
 
     // Presses PROGRAM, running `during` on every pass of the run's waits.
-    RunView pressProgram(const std::function<void()> &during = {}) {
+    RunView pressProgram(const std::function<void()> &during = {},
+                         Qt::MouseButton button = Qt::LeftButton) {
         RunView view;
         QTimer watch;
         watch.setInterval(0);
@@ -181,7 +183,7 @@ protected:
             }
         });
         watch.start();
-        testsupport::click(&program().ProgButton(0));
+        testsupport::click(&program().ProgButton(0), button);
         watch.stop();
         return view;
     }
@@ -239,7 +241,8 @@ TEST_F(ProgramTest, Qor4710GetsOnlyTheCodeAt115200AndNoStatusLine) {
     const TempLoadFile file(WorkedExample);
     prepare(shell::QOR4710Texts, file);
 
-    const RunView view = pressProgram();
+    // Any mouse button starts a run.
+    const RunView view = pressProgram({}, Qt::RightButton);
 
     EXPECT_EQ(device.received(), QByteArray("AB\r\n "));
     expectLine(view.line, 115200);
@@ -276,6 +279,41 @@ TEST_F(ProgramTest, TwoRunsInARowSendTheSameAndTheSecondStartsFromTheReset) {
     EXPECT_EQ(second.fills.front(), 0);
     EXPECT_EQ(second.percents.back(), QStringLiteral("100 %"));
     expectProgressReset();
+    expectRunEnded();
+}
+
+TEST_F(ProgramTest, DuringAWaitThePageDragsAMessageClosesAndTheButtonsDoNothing) {
+    platform::Timer::setTimeScale(0.01);
+    const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
+    prepare(shell::CorvexTexts, file);
+    shell::showMessageForm<shell::SelFile_NoFile>(ports::SelCom::instance());
+    bool done = false;
+    float moved = 0;
+
+    pressProgram([&] {
+        if (done || !program().StatusString.Visible()) {
+            return;
+        }
+        done = true;
+        testsupport::click(&program().ProgButton(0));
+        testsupport::click(&program().BackButton(0));
+        testsupport::click(&program().ExitButton(0));
+        testsupport::click(&shell::SelFile_NoFile::instance().OKButton(0));
+        const float before = program().Left();
+        testsupport::press(&program(), Qt::LeftButton, QPoint(5, 5));
+        testsupport::moveTo(&program(), QPoint(25, 5));
+        // The page has moved under the pointer, which stays where the move left it.
+        testsupport::release(&program(), Qt::LeftButton, QPoint(5, 5));
+        moved = program().Left() - before;
+    });
+
+    EXPECT_TRUE(done);
+    EXPECT_EQ(moved, 20 * 15);
+    EXPECT_FALSE(shown<shell::SelFile_NoFile>());
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(program().isVisible());
+    EXPECT_EQ(device.received(), QByteArray("GO")) << "one run only";
+    EXPECT_TRUE(shown<shell::Program_NoReply>());
     expectRunEnded();
 }
 

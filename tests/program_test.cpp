@@ -510,6 +510,14 @@ INSTANTIATE_TEST_SUITE_P(
                 messageShown<shell::SelFile_BadFile2>(),
                 true,
                 QByteArray()},
+        // Without its end marker the block goes out less its last 22 characters, filler
+        // included, and "<CODE>" is then looked for from the end of the file.
+        Failure{"NoEndCommandString", &shell::CorvexTexts,
+                Revision + "<CODE>\r\nAB\r\n<COMMAND STRING>\r\nHELLO WORLD" + std::string(21, '.'),
+                [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
+                    device.answer("HELLO WORLD", {"FLASH CLEAR"});
+                },
+                messageShown<shell::SelFile_BadFile2>(), true, QByteArray("HELLO WORLD")},
         Failure{"NoReply",
                 &shell::CorvexTexts,
                 WorkedExample,

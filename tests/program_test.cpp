@@ -91,7 +91,7 @@ struct RunView {
     std::vector<QString> percents; // each new caption of PercentText
     std::vector<float> fills;      // each new width of the fill
     bool statusShown = false;
-    bool statusBlinked = false;
+    int statusChanges = 0; // between shown and hidden, while the status line has its text
     bool buttonsEverEnabled = false;
 };
 
@@ -153,6 +153,7 @@ protected:
     RunView pressProgram(const std::function<void()> &during = {},
                          Qt::MouseButton button = Qt::LeftButton) {
         RunView view;
+        bool statusBefore = false;
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -172,8 +173,9 @@ protected:
             }
             if (!program().StatusString.Caption().isEmpty()) {
                 const bool status = program().StatusString.Visible();
-                view.statusBlinked |= view.statusShown && !status;
+                view.statusChanges += view.statusShown && status != statusBefore ? 1 : 0;
                 view.statusShown |= status;
+                statusBefore = status;
             }
             view.buttonsEverEnabled |= program().ProgButton(0).Enabled() ||
                                        program().BackButton(0).Enabled() ||
@@ -348,7 +350,8 @@ TEST_P(ReplyCollection, OnlyFlashClearExactlyAndFirstEndsTheWait) {
         EXPECT_FALSE(shown<shell::Program_NoReply>());
         return;
     }
-    EXPECT_TRUE(view.statusBlinked);
+    // Once a tick; the 60th tick's change comes in the pass that ends the wait, unseen.
+    EXPECT_EQ(view.statusChanges, 59);
     EXPECT_EQ(device.received(), QByteArray("GO"));
     EXPECT_TRUE(shown<shell::Program_NoReply>());
     EXPECT_TRUE(centredOverPortPage(shell::Program_NoReply::instance()));

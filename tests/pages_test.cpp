@@ -302,6 +302,8 @@ TEST_F(Pages, ExitUnloadsTheFourPagesInOrderAndEndsWithoutActivatingAny) {
             });
         }
         SelDev::instance().Hide();
+        // No rebuild at the activation: the page's content is not the point here.
+        pages[pageNumber]->setTag(QStringLiteral("1"));
         pages[pageNumber]->Show();
         programEnds = 0;
         click(&pages[pageNumber]->ExitButton(0), Qt::MiddleButton);

@@ -46,4 +46,8 @@ void Timer::setTimeScale(double scale) {
     s_timeScale = scale;
 }
 
+double Timer::timeScale() {
+    return s_timeScale;
+}
+
 } // namespace platform

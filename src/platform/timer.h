@@ -24,6 +24,8 @@ public:
 
     // Tests run timers faster: every interval is multiplied by the scale.
     static void setTimeScale(double scale);
+    // Waits timed without a timer follow the same scale.
+    static double timeScale();
 
 private:
     void restart();

@@ -1,17 +1,61 @@
 #include "programming/program.h"
 
+#include "loadfile/loadfilereader.h"
+#include "loadfile/selfile.h"
+#include "loadfile/stringtarget.h"
+#include "loadfile/textboxtarget.h"
 #include "pictures/buttonpictures.h"
+#include "platform/binaryfile.h"
 #include "platform/colors.h"
+#include "platform/doevents.h"
+#include "platform/error.h"
 #include "ports/selcom.h"
+#include "programming/progress.h"
+#include "shell/devices.h"
+#include "shell/messageforms.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <limits>
+#include <string>
 
 namespace programming {
 
+using loadfile::OpenOutcome;
 using pictures::ButtonCaption;
 using pictures::buttonPicture;
 
 namespace {
 
 constexpr platform::TwipsRect ProgBarPlace{2400, 3180, 3000, 300};
+
+const QString FlashClear = QStringLiteral("FLASH CLEAR");
+const QString WaitingForReply = QStringLiteral("... Waiting For A Reply From The QOR Corvex ...");
+constexpr std::int16_t ReplyTickLimit = 60;
+constexpr int ReplyTickInterval = 1000;
+constexpr int FinalPauseInterval = 3000;
+// A transmit buffer that has not gone down for this long is held by the line (flow
+// control, a stuck adapter): the run gives up rather than keep the page locked. Scaled
+// like the timers, so that tests need not wait it out.
+constexpr std::chrono::milliseconds DrainStallLimit{10000};
+
+// A flag or tag read as a number; a text that is no number reads 0.
+double asNumber(const QString &text) {
+    return text.toDouble();
+}
+
+// The chosen load file, from the file page's list.
+std::string chosenLoadFile() {
+    const platform::FileListBox &list = loadfile::SelFile::instance().FileList;
+    return loadfile::loadFilePath(QFile::encodeName(list.Path()).toStdString(),
+                                  QFile::encodeName(list.FileName()).toStdString());
+}
+
+// Every message of this page stands over the port page's rectangle.
+template <typename Message> void report() {
+    shell::showMessageForm<Message>(ports::SelCom::instance());
+}
 
 } // namespace
 
@@ -44,6 +88,41 @@ Program::Program()
     BackButton.setMouseUp([this](auto... arguments) { BackButton_MouseUp(arguments...); });
     ProgButton.setMouseDown([this](auto... arguments) { ProgButton_MouseDown(arguments...); });
     ProgButton.setMouseUp([this](auto... arguments) { ProgButton_MouseUp(arguments...); });
+    WaitTimer.TimerEvent = [this] { WaitTimer_Timer(); };
+    MSComm1.OnComm = [this] { MSComm1_OnComm(); };
+}
+
+void Program::Form_Activate() {
+    if (asNumber(Tag()) == 0) {
+        deviceSetupShow();
+    }
+    setTag(QStringLiteral("1"));
+}
+
+void Program::deviceSetupShow() {
+    DevSetup.setText({});
+    platform::BinaryFile loadFile;
+    if (loadfile::loadFileOpen(loadFile, chosenLoadFile()) != OpenOutcome::Opened) {
+        unavailableFileReport();
+        return;
+    }
+    if (!loadfile::markerScan(loadFile, loadfile::markers::DeviceSetup)) {
+        report<shell::SelFile_BadFile2>();
+        loadFile.close();
+        return;
+    }
+    loadfile::skipTwoBytes(loadFile);
+    loadfile::TextBoxTarget deviceSetup(DevSetup);
+    loadfile::sectionCollection(loadFile, loadfile::markers::EndDeviceSetup, {&deviceSetup});
+    loadfile::endCut(deviceSetup, loadfile::DeviceSetupCut);
+    loadFile.close();
+}
+
+void Program::unavailableFileReport() {
+    loadfile::SelFile::instance().setTag(QStringLiteral("0"));
+    FileInfo.setText({});
+    ports::SelCom::instance().FileInfo.setText({});
+    report<shell::SelFile_BadFile>();
 }
 
 void Program::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -61,6 +140,210 @@ void Program::ProgButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
 
 void Program::ProgButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     ProgButton.release();
+    setButtonsEnabled(false);
+    platform::BinaryFile loadFile;
+    if (programmingRun(loadFile) != RunEnd::LoadFileMissing) {
+        progressReset();
+    }
+    runCleanUp(loadFile);
+}
+
+Program::RunEnd Program::programmingRun(platform::BinaryFile &loadFile) {
+    const bool secondDevice =
+        ProgDev.Caption().compare(shell::CorvexTexts.title, Qt::CaseInsensitive) == 0;
+    if (platform::attempt([&] { portSetup(secondDevice); })) {
+        report<shell::Program_BadTransmit>();
+        return RunEnd::Failed;
+    }
+    switch (loadfile::loadFileOpen(loadFile, chosenLoadFile())) {
+    case OpenOutcome::Missing:
+        report<shell::SelFile_BadFile>();
+        return RunEnd::LoadFileMissing;
+    case OpenOutcome::NotOpened:
+        report<shell::SelFile_BadFile>();
+        return RunEnd::Failed;
+    case OpenOutcome::Opened:
+        break;
+    }
+    const std::int64_t FileLength = loadFile.length();
+    if (secondDevice) {
+        if (!commandStringSend(loadFile)) {
+            return RunEnd::Failed;
+        }
+        if (!replyWait()) {
+            report<shell::Program_NoReply>();
+            return RunEnd::Failed;
+        }
+    }
+    if (!loadfile::markerScan(loadFile, loadfile::markers::Code)) {
+        report<shell::SelFile_BadFile2>();
+        return RunEnd::Failed;
+    }
+    loadfile::skipTwoBytes(loadFile);
+    if (!codeTransfer(loadFile, FileLength)) {
+        report<shell::Program_BadTransmit>();
+        return RunEnd::Failed;
+    }
+    finalPause();
+    return RunEnd::Completed;
+}
+
+void Program::portSetup(bool secondDevice) {
+    const platform::ListBox &ports = ports::SelCom::instance().ComPort;
+    MSComm1.setCommPort(ports.ItemData(ports.ListIndex()));
+    MSComm1.setSettings(secondDevice ? QStringLiteral("9600,n,8,1")
+                                     : QStringLiteral("115200,n,8,1"));
+    MSComm1.setPortOpen(true);
+}
+
+// Sends the command string block and arms the reply collection; false after a failure,
+// which it has reported.
+bool Program::commandStringSend(platform::BinaryFile &loadFile) {
+    if (!loadfile::markerScan(loadFile, loadfile::markers::CommandString)) {
+        report<shell::SelFile_BadFile2>();
+        return false;
+    }
+    loadfile::skipTwoBytes(loadFile);
+    loadfile::StringTarget commandText;
+    loadfile::sectionCollection(loadFile, loadfile::markers::EndCommandString, {&commandText});
+    // A block too short for the cut has no command in it: nothing is sent.
+    if (!loadfile::endCut(commandText, loadfile::CommandStringCut)) {
+        commandText.setText({});
+    }
+    AwaitingReply = true;
+    ExpectedReply = FlashClear;
+    ReplyText.clear();
+    const std::string command = commandText.text();
+    if (!command.empty() && platform::attempt([&] {
+            MSComm1.setOutput(
+                QString::fromLatin1(command.data(), static_cast<qsizetype>(command.size())));
+        })) {
+        report<shell::Program_BadTransmit>();
+        return false;
+    }
+    return true;
+}
+
+// Blinks the status line until the reply has come or the 60th tick; false when it did
+// not come.
+bool Program::replyWait() {
+    StatusString.setCaption(WaitingForReply);
+    StatusString.setVisible(true);
+    std::int16_t ReplyTicks = 0;
+    WaitTimer.setInterval(ReplyTickInterval);
+    WaitTimer.setTag(QStringLiteral("0"));
+    WaitTimer.setEnabled(true);
+    do {
+        platform::doEvents();
+        if (asNumber(WaitTimer.Tag()) == 1) {
+            WaitTimer.setTag(QStringLiteral("0"));
+            ++ReplyTicks;
+            StatusString.setVisible(!StatusString.Visible());
+        }
+    } while (AwaitingReply && ReplyTicks != ReplyTickLimit);
+    WaitTimer.setEnabled(false);
+    StatusString.setVisible(false);
+    StatusString.setCaption({});
+    return !AwaitingReply;
+}
+
+// Sends the code section in chunks of the transmit buffer's size, the last one with the
+// filler character behind the bytes left; false when a chunk could not be sent.
+bool Program::codeTransfer(platform::BinaryFile &loadFile, std::int64_t FileLength) {
+    const std::int64_t StartPos = loadFile.position();
+    std::int64_t ChunkSize = MSComm1.OutBufferSize();
+    while (!loadFile.eof()) {
+        if (FileLength - loadFile.position() <= ChunkSize) {
+            ChunkSize = FileLength - loadFile.position() + 1;
+        }
+        std::string chunk(static_cast<std::size_t>(ChunkSize), ' ');
+        loadFile.read(chunk);
+        if (platform::attempt([&] {
+                MSComm1.setOutput(
+                    QString::fromLatin1(chunk.data(), static_cast<qsizetype>(chunk.size())));
+            })) {
+            return false;
+        }
+        if (!drainWait()) {
+            return false;
+        }
+        const float Fraction = progressFraction(loadFile.position(), StartPos, FileLength);
+        ProgBar(1).setWidth(progressWidth(ProgBar(0).Width(), Fraction));
+        PercentText.setCaption(percentText(Fraction));
+    }
+    return true;
+}
+
+// Lets events run until the transmit buffer is empty; false when the port has gone or
+// the buffer stopped going down.
+bool Program::drainWait() {
+    using Clock = std::chrono::steady_clock;
+    const auto stallLimit =
+        std::chrono::duration<double, std::milli>(DrainStallLimit) * platform::Timer::timeScale();
+    int lowest = std::numeric_limits<int>::max();
+    Clock::time_point lastFall = Clock::now();
+    for (;;) {
+        platform::doEvents();
+        int count = 0;
+        if (platform::attempt([&] { count = MSComm1.OutBufferCount(); })) {
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        const Clock::time_point now = Clock::now();
+        if (count < lowest) {
+            lowest = count;
+            lastFall = now;
+        } else if (now - lastFall >= stallLimit) {
+            return false;
+        }
+    }
+}
+
+void Program::finalPause() {
+    WaitTimer.setInterval(FinalPauseInterval);
+    WaitTimer.setTag(QStringLiteral("0"));
+    WaitTimer.setEnabled(true);
+    while (asNumber(WaitTimer.Tag()) == 0) {
+        platform::doEvents();
+    }
+    WaitTimer.setEnabled(false);
+}
+
+void Program::progressReset() {
+    ProgBar(1).setWidth(0);
+    PercentText.setCaption(QStringLiteral("0%"));
+}
+
+void Program::runCleanUp(platform::BinaryFile &loadFile) {
+    loadFile.close();
+    MSComm1.setPortOpen(false);
+    setButtonsEnabled(true);
+}
+
+void Program::setButtonsEnabled(bool enabled) {
+    for (shell::PictureButton *button : {&ProgButton, &BackButton, &ExitButton}) {
+        (*button)(0).setEnabled(enabled);
+        (*button)(1).setEnabled(enabled);
+    }
+}
+
+void Program::WaitTimer_Timer() {
+    WaitTimer.setTag(QStringLiteral("1"));
+}
+
+void Program::MSComm1_OnComm() {
+    if (MSComm1.CommEvent() != platform::MSComm::ReceiveEvent || !AwaitingReply) {
+        return;
+    }
+    while (MSComm1.InBufferCount() > 0 && AwaitingReply) {
+        const qsizetype kept = ExpectedReply.size() - 1;
+        ReplyText = ReplyText.left(kept) + MSComm1.Input();
+        if (ReplyText == ExpectedReply) {
+            AwaitingReply = false;
+        }
+    }
 }
 
 } // namespace programming

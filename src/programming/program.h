@@ -8,6 +8,14 @@
 #include "platform/timer.h"
 #include "shell/page.h"
 
+#include <QString>
+
+#include <cstdint>
+
+namespace platform {
+class BinaryFile;
+}
+
 namespace programming {
 
 // The programming page, page 4: the device setup block, the PROGRAM button and
@@ -27,6 +35,11 @@ public:
     platform::Timer WaitTimer;
     platform::MSComm MSComm1;
 
+    // The reply collection, shared by the programming run and MSComm1_OnComm.
+    bool AwaitingReply = false;
+    QString ExpectedReply;
+    QString ReplyText;
+
     void BackButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                               float Y);
     void BackButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
@@ -35,6 +48,28 @@ public:
                               float Y);
     void ProgButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                             float Y);
+    void WaitTimer_Timer();
+    void MSComm1_OnComm();
+
+protected:
+    void Form_Activate() override;
+
+private:
+    enum class RunEnd { Completed, LoadFileMissing, Failed };
+
+    void deviceSetupShow();
+    void unavailableFileReport();
+
+    RunEnd programmingRun(platform::BinaryFile &loadFile);
+    void portSetup(bool secondDevice);
+    bool commandStringSend(platform::BinaryFile &loadFile);
+    bool replyWait();
+    bool codeTransfer(platform::BinaryFile &loadFile, std::int64_t FileLength);
+    bool drainWait();
+    void finalPause();
+    void progressReset();
+    void runCleanUp(platform::BinaryFile &loadFile);
+    void setButtonsEnabled(bool enabled);
 };
 
 } // namespace programming

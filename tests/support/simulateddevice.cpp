@@ -287,6 +287,8 @@ void SimulatedDevice::record(const QByteArray &bytes, Clock::time_point now) {
             rule.searchFrom = found + rule.trigger.size();
             found = m_received.indexOf(rule.trigger, rule.searchFrom);
         }
+        // A trigger not found so far can only end in bytes still to come.
+        rule.searchFrom = std::max(rule.searchFrom, m_received.size() - rule.trigger.size() + 1);
     }
     if (m_vanishAt >= 0 && m_received.size() >= m_vanishAt) {
         closeMaster();

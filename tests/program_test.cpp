@@ -1,0 +1,684 @@
+#include "loadfile/selfile.h"
+#include "platform/mscomm.h"
+#include "platform/timer.h"
+#include "platform/wholenumber.h"
+#include "ports/selcom.h"
+#include "programming/program.h"
+#include "programming/progress.h"
+#include "shell/devices.h"
+#include "shell/messageforms.h"
+#include "shell/seldev.h"
+#include "support/mouse.h"
+#include "support/pages.h"
+#include "support/simulateddevice.h"
+#include "support/temploadfile.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using programming::Program;
+using shell::DeviceTexts;
+
+namespace {
+
+// Part of every file below, so that any reader of the revision block finds it.
+const std::string Revision = "<REVISION>\r\nRev 2.1 for test\r\n<REVISION END>\r\n";
+const std::string DeviceSetup = "<DEVICE SETUP>\r\nSpeed 4\r\n<END DEVICE SETUP>\r\n";
+const std::string CommandString = "<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING>\r\n";
+const std::string WorkedExample = Revision + DeviceSetup + CommandString + "<CODE>\r\nAB\r\n";
+
+// A code section of `count` bytes, every value in turn.
+std::string codeBytes(std::size_t count) {
+    std::string code(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        code[i] = static_cast<char>(i * 7 % 256);
+    }
+    return code;
+}
+
+template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &test) {
+    return test.param.name;
+}
+
+Program &program() {
+    return Program::instance();
+}
+
+template <typename Message> bool shown() {
+    return Message::isLoaded() && Message::instance().isVisible();
+}
+
+// Whether the form stands centred over the port page's rectangle.
+bool centredOverPortPage(const platform::Form &message) {
+    const auto &selCom = ports::SelCom::instance();
+    return message.Left() ==
+               selCom.Left() + platform::toInteger16((selCom.Width() - message.Width()) / 2) &&
+           message.Top() ==
+               selCom.Top() + platform::toInteger16((selCom.Height() - message.Height()) / 2);
+}
+
+void closeMessages() {
+    shell::SelFile_NoFile::Unload();
+    shell::SelFile_BadFile::Unload();
+    shell::SelFile_BadFile2::Unload();
+    shell::Program_NoReply::Unload();
+    shell::Program_BadTransmit::Unload();
+    testsupport::flushUnloadedForms();
+}
+
+bool buttonsEnabled() {
+    for (shell::PictureButton *button :
+         {&program().ProgButton, &program().BackButton, &program().ExitButton}) {
+        if (!(*button)(0).Enabled() || !(*button)(1).Enabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the page showed while the run had the port open, seen from inside its waits.
+struct RunView {
+    std::optional<SimulatedDevice::Line> line;
+    std::vector<QString> percents; // each new caption of PercentText
+    std::vector<float> fills;      // each new width of the fill
+    bool statusShown = false;
+    int statusChanges = 0; // between shown and hidden, while the status line has its text
+    bool buttonsEverEnabled = false;
+};
+
+class ProgramTest : public testsupport::PagesTest {
+public:
+    void chooseLoadFile(const std::string &folder, const std::string &fileName) {
+        auto &list = loadfile::SelFile::instance().FileList;
+        list.setPattern(QStringLiteral("*"));
+        list.setPath(QString::fromStdString(folder));
+        for (int index = 0; index < list.ListCount(); ++index) {
+            if (list.List(index) == QString::fromStdString(fileName)) {
+                list.setListIndex(index);
+            }
+        }
+        ASSERT_EQ(list.FileName(), QString::fromStdString(fileName));
+        closeMessages();
+    }
+
+    // Another program holding port 1.
+    void takePort() {
+        rival = std::make_unique<platform::MSComm>();
+        rival->setCommPort(1);
+        rival->setPortOpen(true);
+    }
+
+protected:
+    void SetUp() override {
+        PagesTest::SetUp();
+        platform::Timer::setTimeScale(0.05);
+        setPorts({device.path()});
+        auto &ports = ports::SelCom::instance().ComPort;
+        ports.AddItem(QStringLiteral("COM1"));
+        ports.setItemData(ports.NewIndex(), 1);
+        ports.setListIndex(ports.NewIndex());
+        // Away from the programming page, so that a message centred over it would show.
+        ports::SelCom::instance().setLeft(1500);
+        ports::SelCom::instance().setTop(900);
+    }
+    void TearDown() override {
+        platform::Timer::setTimeScale(1.0);
+        PagesTest::TearDown();
+    }
+
+    // The device, the load file and port 1 chosen, and the programming page shown as the
+    // port page's Next shows it. Messages of the activation are left shown.
+    void showProgramPage(const DeviceTexts &deviceTexts, const TempLoadFile &file) {
+        program().ProgDev.setCaption(deviceTexts.title);
+        chooseLoadFile(file.folder(), file.fileName());
+        program().setTag(QStringLiteral("0"));
+        shell::SelDev::instance().handOver(program());
+    }
+
+    void prepare(const DeviceTexts &deviceTexts, const TempLoadFile &file) {
+        showProgramPage(deviceTexts, file);
+        closeMessages();
+    }
+
+    // Presses PROGRAM, running `during` on every pass of the run's waits.
+    RunView pressProgram(const std::function<void()> &during = {},
+                         Qt::MouseButton button = Qt::LeftButton) {
+        RunView view;
+        bool statusBefore = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!program().MSComm1.PortOpen()) {
+                return;
+            }
+            if (!view.line) {
+                view.line = device.line();
+            }
+            const QString percent = program().PercentText.Caption();
+            if (view.percents.empty() || view.percents.back() != percent) {
+                view.percents.push_back(percent);
+            }
+            const float fill = program().ProgBar(1).Width();
+            if (view.fills.empty() || view.fills.back() != fill) {
+                view.fills.push_back(fill);
+            }
+            if (!program().StatusString.Caption().isEmpty()) {
+                const bool status = program().StatusString.Visible();
+                view.statusChanges += view.statusShown && status != statusBefore ? 1 : 0;
+                view.statusShown |= status;
+                statusBefore = status;
+            }
+            view.buttonsEverEnabled |= program().ProgButton(0).Enabled() ||
+                                       program().BackButton(0).Enabled() ||
+                                       program().ExitButton(0).Enabled();
+            if (during) {
+                during();
+            }
+        });
+        watch.start();
+        testsupport::click(&program().ProgButton(0), button);
+        watch.stop();
+        return view;
+    }
+
+    void expectProgressReset() {
+        EXPECT_EQ(program().PercentText.Caption(), QStringLiteral("0%"));
+        EXPECT_EQ(program().ProgBar(1).Width(), 0);
+    }
+
+    void expectRunEnded() {
+        EXPECT_TRUE(buttonsEnabled());
+        EXPECT_FALSE(program().MSComm1.PortOpen());
+        EXPECT_EQ(program().StatusString.Caption(), QString());
+    }
+
+    SimulatedDevice device;
+    std::unique_ptr<platform::MSComm> rival;
+};
+
+// Whether the line is the one the settings name, seen from the device's side.
+void expectLine(const std::optional<SimulatedDevice::Line> &line, int speed) {
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->speed, speed);
+    EXPECT_EQ(line->dataBits, 8);
+    EXPECT_EQ(line->parity, 'n');
+    EXPECT_EQ(line->stopBits, 1);
+    EXPECT_TRUE(line->raw);
+    EXPECT_FALSE(line->flowControl);
+}
+
+TEST_F(ProgramTest, CorvexGetsTheCommandThenAfterTheReplyTheCodeWithItsFillerAt9600) {
+    const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
+    prepare(shell::CorvexTexts, file);
+    EXPECT_EQ(program().DevSetup.Text(), QStringLiteral("Speed 4\r\n"));
+    device.answer("GO", {"FLASH CLEAR"});
+
+    const RunView view = pressProgram();
+
+    EXPECT_EQ(device.received(), QByteArray("GOAB\r\n "));
+    expectLine(view.line, 9600);
+    EXPECT_TRUE(view.statusShown);
+    EXPECT_FALSE(program().StatusString.Visible());
+    EXPECT_FALSE(view.buttonsEverEnabled);
+    EXPECT_EQ(view.percents.back(), QStringLiteral("100 %"));
+    EXPECT_EQ(view.fills.back(), 3000);
+    EXPECT_FALSE(program().AwaitingReply);
+    EXPECT_EQ(program().ExpectedReply, QStringLiteral("FLASH CLEAR"));
+    EXPECT_EQ(program().ReplyText, QStringLiteral("FLASH CLEAR"));
+    expectProgressReset();
+    expectRunEnded();
+    EXPECT_FALSE(shown<shell::Program_NoReply>() || shown<shell::Program_BadTransmit>());
+}
+
+TEST_F(ProgramTest, Qor4710GetsOnlyTheCodeAt115200AndNoStatusLine) {
+    const TempLoadFile file(WorkedExample);
+    prepare(shell::QOR4710Texts, file);
+
+    // Any mouse button starts a run.
+    const RunView view = pressProgram({}, Qt::RightButton);
+
+    EXPECT_EQ(device.received(), QByteArray("AB\r\n "));
+    expectLine(view.line, 115200);
+    EXPECT_FALSE(view.statusShown);
+    EXPECT_FALSE(view.buttonsEverEnabled);
+    EXPECT_EQ(view.percents.back(), QStringLiteral("100 %"));
+    expectProgressReset();
+    expectRunEnded();
+}
+
+TEST_F(ProgramTest, TheDeviceIsToldFromTheTitleWithoutRegardToCase) {
+    const TempLoadFile file(WorkedExample);
+    prepare(shell::QOR4710Texts, file);
+    program().ProgDev.setCaption(shell::CorvexTexts.title.toUpper());
+    device.answer("GO", {"FLASH CLEAR"});
+
+    const RunView view = pressProgram();
+
+    EXPECT_EQ(device.received(), QByteArray("GOAB\r\n "));
+    expectLine(view.line, 9600);
+}
+
+TEST_F(ProgramTest, TwoRunsInARowSendTheSameAndTheSecondStartsFromTheReset) {
+    const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
+    prepare(shell::CorvexTexts, file);
+    device.answer("GO", {"FLASH CLEAR"});
+
+    pressProgram();
+    const RunView second = pressProgram();
+
+    EXPECT_EQ(device.received(), QByteArray("GOAB\r\n GOAB\r\n "));
+    ASSERT_FALSE(second.percents.empty());
+    EXPECT_EQ(second.percents.front(), QStringLiteral("0%"));
+    EXPECT_EQ(second.fills.front(), 0);
+    EXPECT_EQ(second.percents.back(), QStringLiteral("100 %"));
+    expectProgressReset();
+    expectRunEnded();
+}
+
+TEST_F(ProgramTest, DuringAWaitThePageDragsAMessageClosesAndTheButtonsDoNothing) {
+    platform::Timer::setTimeScale(0.01);
+    const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
+    prepare(shell::CorvexTexts, file);
+    shell::showMessageForm<shell::SelFile_NoFile>(ports::SelCom::instance());
+    bool done = false;
+    float moved = 0;
+
+    pressProgram([&] {
+        if (done || !program().StatusString.Visible()) {
+            return;
+        }
+        done = true;
+        testsupport::click(&program().ProgButton(0));
+        testsupport::click(&program().BackButton(0));
+        testsupport::click(&program().ExitButton(0));
+        testsupport::click(&shell::SelFile_NoFile::instance().OKButton(0));
+        const float before = program().Left();
+        testsupport::press(&program(), Qt::LeftButton, QPoint(5, 5));
+        testsupport::moveTo(&program(), QPoint(25, 5));
+        // The page has moved under the pointer, which stays where the move left it.
+        testsupport::release(&program(), Qt::LeftButton, QPoint(5, 5));
+        moved = program().Left() - before;
+    });
+
+    EXPECT_TRUE(done);
+    EXPECT_EQ(moved, 20 * 15);
+    EXPECT_FALSE(shown<shell::SelFile_NoFile>());
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(program().isVisible());
+    EXPECT_EQ(device.received(), QByteArray("GO")) << "one run only";
+    EXPECT_TRUE(shown<shell::Program_NoReply>());
+    expectRunEnded();
+}
+
+struct Reply {
+    const char *name;
+    QList<QByteArray> pieces;
+    bool matches;
+};
+
+void PrintTo(const Reply &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class ReplyCollection : public ProgramTest, public testing::WithParamInterface<Reply> {};
+
+TEST_P(ReplyCollection, OnlyFlashClearExactlyAndFirstEndsTheWait) {
+    const Reply &reply = GetParam();
+    // A wait that must end by time-out need not be long.
+    platform::Timer::setTimeScale(reply.matches ? 0.05 : 0.01);
+    const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
+    prepare(shell::CorvexTexts, file);
+    device.answer("GO", reply.pieces, 5ms);
+
+    const RunView view = pressProgram();
+
+    EXPECT_TRUE(view.statusShown);
+    EXPECT_EQ(program().AwaitingReply, !reply.matches);
+    expectRunEnded();
+    if (reply.matches) {
+        EXPECT_EQ(program().ReplyText, QStringLiteral("FLASH CLEAR"));
+        EXPECT_EQ(device.received(), QByteArray("GOAB\r\n "));
+        EXPECT_FALSE(shown<shell::Program_NoReply>());
+        return;
+    }
+    // Once a tick; the 60th tick's change comes in the pass that ends the wait, unseen.
+    EXPECT_EQ(view.statusChanges, 59);
+    EXPECT_EQ(device.received(), QByteArray("GO"));
+    EXPECT_TRUE(shown<shell::Program_NoReply>());
+    EXPECT_TRUE(centredOverPortPage(shell::Program_NoReply::instance()));
+    expectProgressReset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyCollection,
+    testing::Values(
+        Reply{"Whole", {"FLASH CLEAR"}, true}, Reply{"InPieces", {"FLASH", " CLEAR"}, true},
+        Reply{"OneCharacterAtATime", {"F", "L", "A", "S", "H", " ", "C", "L", "E", "A", "R"}, true},
+        Reply{"AfterALineEnd", {"\r\nFLASH CLEAR"}, false},
+        Reply{"AfterNoise", {"?", "FLASH CLEAR"}, false},
+        Reply{"WithATrailingLineEnd", {"FLASH CLEAR\r\n"}, false},
+        Reply{"InTheWrongCase", {"flash clear"}, false}),
+    caseName<Reply>);
+
+struct CodeSection {
+    const char *name;
+    std::string afterCodeMarker;
+    std::string sent;
+    std::vector<QString> percents;
+    std::vector<float> fills;
+};
+
+CodeSection codeSectionOf(const char *name, std::size_t count, std::vector<QString> percents,
+                          std::vector<float> fills) {
+    const std::string code = codeBytes(count);
+    return CodeSection{name, "\r\n" + code, code + " ", std::move(percents), std::move(fills)};
+}
+
+void PrintTo(const CodeSection &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class CodeTransfer : public ProgramTest, public testing::WithParamInterface<CodeSection> {};
+
+TEST_P(CodeTransfer, ChunksOfTheBufferSizeTheLastWithTheFillerAndTheProgressAfterEach) {
+    const CodeSection &section = GetParam();
+    const TempLoadFile file(Revision + DeviceSetup + "<CODE>" + section.afterCodeMarker);
+    prepare(shell::QOR4710Texts, file);
+
+    RunView view = pressProgram();
+
+    EXPECT_EQ(device.received(), QByteArray::fromStdString(section.sent));
+    // Before the first chunk the page shows the layout's "0 %" and its 1-pixel fill.
+    EXPECT_EQ(view.percents.front(), QStringLiteral("0 %"));
+    view.percents.erase(view.percents.begin());
+    EXPECT_EQ(view.percents, section.percents);
+    EXPECT_EQ(view.fills.front(), 15);
+    view.fills.erase(view.fills.begin());
+    EXPECT_EQ(view.fills, section.fills);
+    expectProgressReset();
+    expectRunEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, CodeTransfer,
+    testing::Values(
+        codeSectionOf("OneShortChunk", 100, {"100 %"}, {3000}),
+        // 512 and 513 characters: the last chunk is one longer than the buffer.
+        codeSectionOf("TwoChunks", 1024, {"50 %", "100 %"}, {1500, 3000}),
+        codeSectionOf("ThreeChunks", 1536, {"33 %", "67 %", "100 %"}, {1000, 2000, 3000}),
+        // Eighths: 12.5, 37.5, 62.5 and 87.5 go to the even neighbour.
+        codeSectionOf("EightChunks", 4096,
+                      {"12 %", "25 %", "38 %", "50 %", "62 %", "75 %", "88 %", "100 %"},
+                      {375, 750, 1125, 1500, 1875, 2250, 2625, 3000}),
+        // No code byte: one chunk of the filler alone, counted as the whole section.
+        CodeSection{"Empty", "\r\n", " ", {"100 %"}, {3000}},
+        // The file ends within the two bytes skipped: nothing to send, a run like any other.
+        CodeSection{"EndsWithinTheSkip", "\r", "", {}, {}}),
+    caseName<CodeSection>);
+
+TEST(Progress, HalvesGoToTheEvenNumberAndTheTextNeverPassesAHundred) {
+    const struct {
+        float fraction;
+        const char *text;
+    } cases[] = {{0.0f, "0 %"},    {0.005f, "0 %"},    {0.125f, "12 %"}, {0.375f, "38 %"},
+                 {0.625f, "62 %"}, {0.875f, "88 %"},   {0.5f, "50 %"},   {0.995f, "100 %"},
+                 {1.0f, "100 %"},  {1.0001f, "100 %"}, {1.5f, "100 %"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(programming::percentText(c.fraction), QString::fromLatin1(c.text)) << c.fraction;
+    }
+    EXPECT_EQ(programming::progressWidth(3000, 0.5f), 1500);
+    EXPECT_EQ(programming::progressWidth(25, 0.5f), 12);
+    EXPECT_EQ(programming::progressWidth(75, 0.5f), 38);
+    EXPECT_EQ(programming::progressWidth(3000, 1.0f), 3000);
+    EXPECT_EQ(programming::progressFraction(143, 143, 143), 1.0f);
+    EXPECT_EQ(programming::progressFraction(655, 143, 1167), 0.5f);
+}
+
+// A failure of the run: what it starts from, and what it must leave.
+struct Failure {
+    const char *name;
+    const DeviceTexts *deviceTexts;
+    std::string bytes;
+    std::function<void(ProgramTest &, SimulatedDevice &, const TempLoadFile &)> arrange;
+    std::function<platform::Form *()> message; // the form shown, nullptr when none
+    bool progressReset;
+    std::optional<QByteArray> sent; // none: what reached the device is not the point
+};
+
+template <typename Message> std::function<platform::Form *()> messageShown() {
+    return []() -> platform::Form * { return shown<Message>() ? &Message::instance() : nullptr; };
+}
+
+const std::string BigCode = codeBytes(256 * 1024);
+
+void PrintTo(const Failure &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class RunFailure : public ProgramTest, public testing::WithParamInterface<Failure> {};
+
+TEST_P(RunFailure, ShowsItsMessageOverThePortPageAndEndsWithItsTail) {
+    const Failure &failure = GetParam();
+    platform::Timer::setTimeScale(0.01);
+    const TempLoadFile file(failure.bytes, "QORCTEST.HEX");
+    prepare(*failure.deviceTexts, file);
+    if (failure.arrange) {
+        failure.arrange(*this, device, file);
+    }
+
+    pressProgram();
+
+    platform::Form *message = failure.message();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(centredOverPortPage(*message));
+    if (failure.progressReset) {
+        expectProgressReset();
+    } else {
+        EXPECT_EQ(program().PercentText.Caption(), QStringLiteral("0 %"));
+        EXPECT_EQ(program().ProgBar(1).Width(), 15);
+    }
+    expectRunEnded();
+    if (failure.sent) {
+        EXPECT_EQ(device.received(), *failure.sent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RunFailure,
+    testing::Values(
+        Failure{"LoadFileMissing", &shell::QOR4710Texts, WorkedExample,
+                [](ProgramTest &, SimulatedDevice &, const TempLoadFile &file) {
+                    std::filesystem::remove(file.path());
+                },
+                messageShown<shell::SelFile_BadFile>(), false, QByteArray()},
+        // Write-only even for root.
+        Failure{"LoadFileNotOpened", &shell::QOR4710Texts, WorkedExample,
+                [](ProgramTest &test, SimulatedDevice &, const TempLoadFile &) {
+                    test.chooseLoadFile("/proc/sys/vm", "drop_caches");
+                },
+                messageShown<shell::SelFile_BadFile>(), true, QByteArray()},
+        Failure{"NoCommandString",
+                &shell::CorvexTexts,
+                Revision + DeviceSetup + "<CODE>\r\nAB\r\n",
+                {},
+                messageShown<shell::SelFile_BadFile2>(),
+                true,
+                QByteArray()},
+        // Without its end marker the block goes out less its last 22 characters, filler
+        // included, and "<CODE>" is then looked for from the end of the file.
+        Failure{"NoEndCommandString", &shell::CorvexTexts,
+                Revision + "<CODE>\r\nAB\r\n<COMMAND STRING>\r\nHELLO WORLD" + std::string(21, '.'),
+                [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
+                    device.answer("HELLO WORLD", {"FLASH CLEAR"});
+                },
+                messageShown<shell::SelFile_BadFile2>(), true, QByteArray("HELLO WORLD")},
+        Failure{"NoReply",
+                &shell::CorvexTexts,
+                WorkedExample,
+                {},
+                messageShown<shell::Program_NoReply>(),
+                true,
+                QByteArray("GO")},
+        Failure{"NoCode",
+                &shell::QOR4710Texts,
+                Revision + DeviceSetup + CommandString,
+                {},
+                messageShown<shell::SelFile_BadFile2>(),
+                true,
+                QByteArray()},
+        // For the Corvex "<CODE>" must come after the command string block.
+        Failure{"CodeBeforeTheCommandString", &shell::CorvexTexts,
+                Revision + "<CODE>\r\nAB\r\n" + CommandString,
+                [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
+                    device.answer("GO", {"FLASH CLEAR"});
+                },
+                messageShown<shell::SelFile_BadFile2>(), true, QByteArray("GO")},
+        Failure{"DeviceGoneDuringTheCode", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+                [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
+                    device.vanishAfter(1500);
+                },
+                messageShown<shell::Program_BadTransmit>(), true,
+                QByteArray::fromStdString(BigCode.substr(0, 1500))},
+        // The device stops reading: the line holds the transmit buffer for good.
+        Failure{"TransmitBufferStuck", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+                [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
+                    device.setReading(false);
+                },
+                messageShown<shell::Program_BadTransmit>(), true, std::nullopt},
+        Failure{
+            "PortGone", &shell::QOR4710Texts, WorkedExample,
+            [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) { device.vanish(); },
+            messageShown<shell::Program_BadTransmit>(), true, QByteArray()},
+        Failure{"PortTakenByAnother", &shell::QOR4710Texts, WorkedExample,
+                [](ProgramTest &test, SimulatedDevice &, const TempLoadFile &) { test.takePort(); },
+                messageShown<shell::Program_BadTransmit>(), true, QByteArray()}),
+    caseName<Failure>);
+
+TEST_F(ProgramTest, AShortCommandTextSendsNothingAndTheReplyIsStillAwaited) {
+    const TempLoadFile file(Revision + "<COMMAND STRING>\r\nX<END COMMAND STRING>\r\n" +
+                                "<CODE>\r\nAB",
+                            "QORCTEST.HEX");
+    prepare(shell::CorvexTexts, file);
+    bool answered = false;
+
+    const RunView view = pressProgram([&] {
+        if (program().StatusString.Visible() && !answered) {
+            device.send("FLASH CLEAR");
+            answered = true;
+        }
+    });
+
+    EXPECT_TRUE(view.statusShown);
+    EXPECT_EQ(device.received(), QByteArray("AB "));
+    EXPECT_FALSE(program().AwaitingReply);
+    expectProgressReset();
+    expectRunEnded();
+}
+
+struct Activation {
+    const char *name;
+    std::string bytes;
+    QString devSetup;
+    bool markerMissing;
+};
+
+void PrintTo(const Activation &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class ProgramActivation : public ProgramTest, public testing::WithParamInterface<Activation> {};
+
+TEST_P(ProgramActivation, ShowsTheDeviceSetupBlockOrReportsItsMarkerMissing) {
+    const Activation &activation = GetParam();
+    const TempLoadFile file(activation.bytes);
+    loadfile::SelFile::instance().setTag(QStringLiteral("1"));
+    program().FileInfo.setText(QStringLiteral("revision"));
+    program().DevSetup.setText(QStringLiteral("from before"));
+
+    showProgramPage(shell::QOR4710Texts, file);
+
+    EXPECT_EQ(program().DevSetup.Text(), activation.devSetup);
+    EXPECT_EQ(shown<shell::SelFile_BadFile2>(), activation.markerMissing);
+    if (activation.markerMissing) {
+        EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile2::instance()));
+    }
+    EXPECT_FALSE(shown<shell::SelFile_BadFile>());
+    EXPECT_EQ(program().FileInfo.Text(), QStringLiteral("revision"));
+    EXPECT_EQ(loadfile::SelFile::instance().Tag(), QStringLiteral("1"));
+    EXPECT_EQ(program().Tag(), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ProgramActivation,
+    testing::Values(
+        Activation{"WorkedExample", WorkedExample, QStringLiteral("Speed 4\r\n"), false},
+        Activation{"MarkersInAnyCase",
+                   Revision + "<Device Setup>\r\nA\r\nB\r\n<end device SETUP>\r\n",
+                   QStringLiteral("A\r\nB\r\n"), false},
+        Activation{"StartMarkerLast", Revision + "<DEVICE SETUP>", QString(), false},
+        // Without its end marker the last 18 characters collected go all the same,
+        Activation{"NoEndMarker", Revision + "<DEVICE SETUP>\r\n" + std::string(20, 'x'),
+                   QStringLiteral("xxx"), false},
+        // unless there are fewer.
+        Activation{"NoEndMarkerShortBlock", Revision + "<DEVICE SETUP>\r\nabc",
+                   QStringLiteral("abc "), false},
+        Activation{"StartMarkerMissing", Revision + "<CODE>\r\nAB", QString(), true}),
+    caseName<Activation>);
+
+TEST_F(ProgramTest, AnActivationWithTheFlagAtOneLeavesTheBlockAlone) {
+    const TempLoadFile file(WorkedExample);
+    prepare(shell::QOR4710Texts, file);
+    file.rewrite(Revision + "<DEVICE SETUP>\r\nnew\r\n<END DEVICE SETUP>");
+    shell::SelFile_NoFile::instance().Show();
+    shell::SelFile_NoFile::Unload();
+    testsupport::flushUnloadedForms();
+
+    EXPECT_EQ(program().DevSetup.Text(), QStringLiteral("Speed 4\r\n"));
+    EXPECT_EQ(program().Tag(), QStringLiteral("1"));
+}
+
+TEST_F(ProgramTest, ALoadFileGoneAtActivationEmptiesBothRevisionBoxesAndResetsTheFilePage) {
+    for (const bool gone : {true, false}) {
+        SCOPED_TRACE(gone ? "deleted" : "not opened");
+        const TempLoadFile file(WorkedExample);
+        loadfile::SelFile::instance().setTag(QStringLiteral("1"));
+        program().FileInfo.setText(QStringLiteral("revision"));
+        ports::SelCom::instance().FileInfo.setText(QStringLiteral("revision"));
+        program().DevSetup.setText(QStringLiteral("from before"));
+        program().ProgDev.setCaption(shell::QOR4710Texts.title);
+        if (gone) {
+            chooseLoadFile(file.folder(), file.fileName());
+            std::filesystem::remove(file.path());
+        } else {
+            chooseLoadFile("/proc/sys/vm", "drop_caches");
+        }
+        program().setTag(QStringLiteral("0"));
+        program().Show();
+
+        EXPECT_TRUE(shown<shell::SelFile_BadFile>());
+        EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
+        EXPECT_EQ(program().DevSetup.Text(), QString());
+        EXPECT_EQ(program().FileInfo.Text(), QString());
+        EXPECT_EQ(ports::SelCom::instance().FileInfo.Text(), QString());
+        EXPECT_EQ(loadfile::SelFile::instance().Tag(), QStringLiteral("0"));
+        EXPECT_EQ(program().Tag(), QStringLiteral("1"));
+
+        // Closing the message activates the page again, which does nothing now.
+        testsupport::click(&shell::SelFile_BadFile::instance().OKButton(0));
+        testsupport::flushUnloadedForms();
+        EXPECT_FALSE(shown<shell::SelFile_BadFile>());
+        EXPECT_EQ(program().Tag(), QStringLiteral("1"));
+        program().Hide();
+    }
+}
+
+} // namespace

@@ -41,7 +41,7 @@ SelFile::SelFile()
 // The rebuild after a device choice: that device's files, none chosen yet. Drive and
 // folder stay where the user left them.
 void SelFile::Form_Activate() {
-    if (Tag().toDouble() != 0) {
+    if (!rebuildDue()) {
         return;
     }
     FileList.Refresh();

@@ -36,10 +36,7 @@ SelCom::SelCom()
 }
 
 void SelCom::Form_Activate() {
-    // A flag that reads as no number stops the scan too: here a test that fails counts as passed.
-    bool isNumber = false;
-    const int flag = Tag().toInt(&isNumber);
-    if (!isNumber || flag != 0) {
+    if (!rebuildDue()) {
         return;
     }
     ComPort.Clear();

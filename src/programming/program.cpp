@@ -40,11 +40,6 @@ constexpr int FinalPauseInterval = 3000;
 // like the timers, so that tests need not wait it out.
 constexpr std::chrono::milliseconds DrainStallLimit{10000};
 
-// A flag or tag read as a number; a text that is no number reads 0.
-double asNumber(const QString &text) {
-    return text.toDouble();
-}
-
 // The chosen load file, from the file page's list.
 std::string chosenLoadFile() {
     const platform::FileListBox &list = loadfile::SelFile::instance().FileList;
@@ -93,7 +88,7 @@ Program::Program()
 }
 
 void Program::Form_Activate() {
-    if (asNumber(Tag()) == 0) {
+    if (rebuildDue()) {
         deviceSetupShow();
     }
     setTag(QStringLiteral("1"));
@@ -235,7 +230,7 @@ bool Program::replyWait() {
     WaitTimer.setEnabled(true);
     do {
         platform::doEvents();
-        if (asNumber(WaitTimer.Tag()) == 1) {
+        if (WaitTimer.Tag().toDouble() == 1) {
             WaitTimer.setTag(QStringLiteral("0"));
             ++ReplyTicks;
             StatusString.setVisible(!StatusString.Visible());
@@ -305,7 +300,7 @@ void Program::finalPause() {
     WaitTimer.setInterval(FinalPauseInterval);
     WaitTimer.setTag(QStringLiteral("0"));
     WaitTimer.setEnabled(true);
-    while (asNumber(WaitTimer.Tag()) == 0) {
+    while (WaitTimer.Tag().toDouble() == 0) {
         platform::doEvents();
     }
     WaitTimer.setEnabled(false);

@@ -46,6 +46,11 @@ protected:
     PictureButton backButton();
     PictureButton nextButton();
 
+    // The page-reset flag in the Tag: "0" asks the page to rebuild its content at
+    // its next activation, "1" says it is current. Read as a number, so a Tag that
+    // is no number (the empty one before the first write) asks for the rebuild too.
+    bool rebuildDue() const { return Tag().toDouble() == 0; }
+
     // The move step of page dragging: the page follows the pointer.
     void dragMoveStep(float X, float Y);
 

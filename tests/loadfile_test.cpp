@@ -72,15 +72,13 @@ TEST(LoadFileReader, WorkedExample) {
     const std::string revision = "Rev 2.1 for test\r\n<REVISION END>";
 
     StringTarget fileInfo("shown before");
-    EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit),
-              CheckOutcome::Ok);
+    EXPECT_EQ(loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit), CheckOutcome::Ok);
     EXPECT_EQ(fileInfo.text(), revision);
     EXPECT_EQ(fileInfo.text().size(), 32u);
 
     StringTarget selCom("shown before");
     StringTarget program("shown before");
-    EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&selCom, &program},
-                            PassedRevisionLimit),
+    EXPECT_EQ(loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit),
               CheckOutcome::Ok);
     EXPECT_EQ(selCom.text(), revision);
     EXPECT_EQ(program.text(), revision);
@@ -172,14 +170,12 @@ TEST(LoadFileReader, RevisionBlocks) {
         const TempLoadFile loadFile(c.bytes);
 
         StringTarget fileInfo(before);
-        EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit),
-                  c.outcome);
+        EXPECT_EQ(loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit), c.outcome);
         EXPECT_EQ(fileInfo.text(), c.filePage);
 
         StringTarget selCom(before);
         StringTarget program(before);
-        EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&selCom, &program},
-                                PassedRevisionLimit),
+        EXPECT_EQ(loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit),
                   c.outcome);
         EXPECT_EQ(selCom.text(), c.passedOn);
         EXPECT_EQ(program.text(), c.passedOn);
@@ -271,7 +267,7 @@ TEST(LoadFileCheck, FilesThatCannotBeRead) {
         SCOPED_TRACE(c.name);
         StringTarget fileInfo("shown before");
         std::optional<CheckOutcome> reported;
-        EXPECT_EQ(loadFileCheck(c.folder, c.fileName, {&fileInfo}, RevisionLimit,
+        EXPECT_EQ(loadFileCheck(loadFilePath(c.folder, c.fileName), {&fileInfo}, RevisionLimit,
                                 [&](CheckOutcome outcome) { reported = outcome; }),
                   c.outcome);
         EXPECT_EQ(reported, c.outcome);
@@ -287,7 +283,7 @@ TEST(LoadFileCheck, UnreadableFileIsNotOpened) {
     ASSERT_EQ(::chmod(loadFile.path().c_str(), 0), 0);
     StringTarget fileInfo("shown before");
     std::optional<CheckOutcome> reported;
-    EXPECT_EQ(loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit,
+    EXPECT_EQ(loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit,
                             [&](CheckOutcome outcome) { reported = outcome; }),
               CheckOutcome::NotOpened);
     EXPECT_EQ(reported, CheckOutcome::NotOpened);
@@ -309,11 +305,10 @@ TEST(LoadFileCheck, ReportsTheOutcomeWhileTheFileIsStillOpen) {
         std::optional<CheckOutcome> reported;
         std::size_t handlesWhenReported = 0;
         const CheckOutcome outcome =
-            loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit,
-                          [&](CheckOutcome seen) {
-                              reported = seen;
-                              handlesWhenReported = openDescriptors(loadFile.path()).size();
-                          });
+            loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit, [&](CheckOutcome seen) {
+                reported = seen;
+                handlesWhenReported = openDescriptors(loadFile.path()).size();
+            });
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(reported, c.outcome);
         EXPECT_EQ(handlesWhenReported, 1u);
@@ -324,13 +319,13 @@ TEST(LoadFileCheck, ReportsTheOutcomeWhileTheFileIsStillOpen) {
 TEST(LoadFileCheck, ReadsTheFileAsItIsNow) {
     const TempLoadFile loadFile("<REVISION>\r\nRev 1\r\n<REVISION END>");
     StringTarget fileInfo;
-    loadFileCheck(loadFile.folder(), loadFile.fileName(), {&fileInfo}, RevisionLimit);
+    loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit);
     EXPECT_EQ(fileInfo.text(), "Rev 1\r\n<REVISION END>");
 
     loadFile.rewrite("<REVISION>\r\nRev 2\r\n<REVISION END>");
     StringTarget selCom;
     StringTarget program;
-    loadFileCheck(loadFile.folder(), loadFile.fileName(), {&selCom, &program}, PassedRevisionLimit);
+    loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit);
     EXPECT_EQ(selCom.text(), "Rev 2\r\n<REVISION END>");
     EXPECT_EQ(program.text(), "Rev 2\r\n<REVISION END>");
 }
@@ -352,7 +347,7 @@ TEST(LoadFileCheck, PathWithADoubledSeparator) {
     for (const auto &c : cases) {
         SCOPED_TRACE(loadFilePath(c.folder, c.fileName));
         StringTarget fileInfo;
-        EXPECT_EQ(loadFileCheck(c.folder, c.fileName, {&fileInfo}, RevisionLimit),
+        EXPECT_EQ(loadFileCheck(loadFilePath(c.folder, c.fileName), {&fileInfo}, RevisionLimit),
                   CheckOutcome::Ok);
         EXPECT_EQ(fileInfo.text(), "Rev 2.1 for test\r\n<REVISION END>");
     }

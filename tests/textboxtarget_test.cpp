@@ -38,8 +38,7 @@ TEST_F(TextBoxTargets, TheLimitCountsOneCharacterPerByteWhateverItsValue) {
     platform::TextBox program = box("Program.FileInfo");
     TextBoxTarget first(selCom);
     TextBoxTarget second(program);
-    EXPECT_EQ(loadFileCheck(file.folder(), file.fileName(), {&first, &second}, PassedRevisionLimit),
-              CheckOutcome::Ok);
+    EXPECT_EQ(loadFileCheck(file.path(), {&first, &second}, PassedRevisionLimit), CheckOutcome::Ok);
     const std::string expected = (block + "\r\n<REVISION END>").substr(0, 68);
     EXPECT_EQ(selCom.Text().size(), 68);
     EXPECT_EQ(selCom.Text().toLatin1().toStdString(), expected);

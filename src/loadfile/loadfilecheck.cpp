@@ -30,12 +30,10 @@ CheckOutcome readRevisionBlock(platform::BinaryFile &file, const std::string &pa
 
 } // namespace
 
-CheckOutcome loadFileCheck(const std::string &folder, const std::string &fileName,
-                           std::initializer_list<TextTarget *> targets, std::size_t limit,
-                           const std::function<void(CheckOutcome)> &onOutcome) {
+CheckOutcome loadFileCheck(const std::string &path, std::initializer_list<TextTarget *> targets,
+                           std::size_t limit, const std::function<void(CheckOutcome)> &onOutcome) {
     platform::BinaryFile file;
-    const CheckOutcome outcome =
-        readRevisionBlock(file, loadFilePath(folder, fileName), targets, limit);
+    const CheckOutcome outcome = readRevisionBlock(file, path, targets, limit);
     if (onOutcome) {
         onOutcome(outcome);
     }

@@ -98,26 +98,29 @@ void SelFile::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float
     checkSelectedFile({&selComInfo, &programInfo}, PassedRevisionLimit, [&] { handOver(selCom); });
 }
 
+std::string SelFile::selectedFilePath() const {
+    return loadFilePath(QFile::encodeName(FileList.Path()).toStdString(),
+                        QFile::encodeName(FileList.FileName()).toStdString());
+}
+
 void SelFile::checkSelectedFile(std::initializer_list<TextTarget *> targets, std::size_t limit,
                                 const std::function<void()> &onSuccess) {
-    loadFileCheck(QFile::encodeName(FileList.Path()).toStdString(),
-                  QFile::encodeName(FileList.FileName()).toStdString(), targets, limit,
-                  [&](CheckOutcome outcome) {
-                      switch (outcome) {
-                      case CheckOutcome::Missing:
-                      case CheckOutcome::NotOpened:
-                          shell::showMessageForm<shell::SelFile_BadFile>(*this);
-                          break;
-                      case CheckOutcome::MarkerMissing:
-                          shell::showMessageForm<shell::SelFile_BadFile2>(*this);
-                          break;
-                      case CheckOutcome::Ok:
-                          if (onSuccess) {
-                              onSuccess();
-                          }
-                          break;
-                      }
-                  });
+    loadFileCheck(selectedFilePath(), targets, limit, [&](CheckOutcome outcome) {
+        switch (outcome) {
+        case CheckOutcome::Missing:
+        case CheckOutcome::NotOpened:
+            shell::showMessageForm<shell::SelFile_BadFile>(*this);
+            break;
+        case CheckOutcome::MarkerMissing:
+            shell::showMessageForm<shell::SelFile_BadFile2>(*this);
+            break;
+        case CheckOutcome::Ok:
+            if (onSuccess) {
+                onSuccess();
+            }
+            break;
+        }
+    });
 }
 
 } // namespace loadfile

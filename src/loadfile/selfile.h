@@ -9,6 +9,8 @@
 #include "platform/textbox.h"
 #include "shell/page.h"
 
+#include <string>
+
 namespace loadfile {
 
 // The file page, page 2: the drive, folder and load file of the chosen device,
@@ -39,6 +41,10 @@ public:
                               float Y);
     void NextButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                             float Y);
+
+    // The path of the load file selected in FileList, from its Path and FileName as they
+    // are now: the only record of the chosen file. "Path/" when none is selected.
+    std::string selectedFilePath() const;
 
 private:
     // The revision block of the selected load file into the targets, through the

@@ -14,8 +14,6 @@
 #include "shell/devices.h"
 #include "shell/messageforms.h"
 
-#include <QFile>
-
 #include <chrono>
 #include <limits>
 #include <string>
@@ -39,13 +37,6 @@ constexpr int FinalPauseInterval = 3000;
 // control, a stuck adapter): the run gives up rather than keep the page locked. Scaled
 // like the timers, so that tests need not wait it out.
 constexpr std::chrono::milliseconds DrainStallLimit{10000};
-
-// The chosen load file, from the file page's list.
-std::string chosenLoadFile() {
-    const platform::FileListBox &list = loadfile::SelFile::instance().FileList;
-    return loadfile::loadFilePath(QFile::encodeName(list.Path()).toStdString(),
-                                  QFile::encodeName(list.FileName()).toStdString());
-}
 
 // Every message of this page stands over the port page's rectangle.
 template <typename Message> void report() {
@@ -97,7 +88,8 @@ void Program::Form_Activate() {
 void Program::deviceSetupShow() {
     DevSetup.setText({});
     platform::BinaryFile loadFile;
-    if (loadfile::loadFileOpen(loadFile, chosenLoadFile()) != OpenOutcome::Opened) {
+    if (loadfile::loadFileOpen(loadFile, loadfile::SelFile::instance().selectedFilePath()) !=
+        OpenOutcome::Opened) {
         unavailableFileReport();
         return;
     }
@@ -150,7 +142,7 @@ Program::RunEnd Program::programmingRun(platform::BinaryFile &loadFile) {
         report<shell::Program_BadTransmit>();
         return RunEnd::Failed;
     }
-    switch (loadfile::loadFileOpen(loadFile, chosenLoadFile())) {
+    switch (loadfile::loadFileOpen(loadFile, loadfile::SelFile::instance().selectedFilePath())) {
     case OpenOutcome::Missing:
         report<shell::SelFile_BadFile>();
         return RunEnd::LoadFileMissing;

@@ -30,19 +30,19 @@ inline std::vector<std::string> loadFileTrace(const std::string &folder,
     using namespace loadfile;
     std::vector<std::string> trace;
 
+    const std::string path = loadFilePath(folder, fileName);
+
     StringTarget fileInfo("before");
-    const CheckOutcome filePage = loadFileCheck(folder, fileName, {&fileInfo}, RevisionLimit);
+    const CheckOutcome filePage = loadFileCheck(path, {&fileInfo}, RevisionLimit);
     trace.push_back("file page " + std::to_string(static_cast<int>(filePage)) + " [" +
                     fileInfo.text() + "]");
 
     StringTarget selCom("before");
     StringTarget program("before");
-    const CheckOutcome next =
-        loadFileCheck(folder, fileName, {&selCom, &program}, PassedRevisionLimit);
+    const CheckOutcome next = loadFileCheck(path, {&selCom, &program}, PassedRevisionLimit);
     trace.push_back("next " + std::to_string(static_cast<int>(next)) + " [" + selCom.text() +
                     "] [" + program.text() + "]");
 
-    const std::string path = loadFilePath(folder, fileName);
     {
         platform::BinaryFile file;
         if (loadFileOpen(file, path) != OpenOutcome::Opened) {

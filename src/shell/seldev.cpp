@@ -51,10 +51,8 @@ void SelDev::Form_Load() {
 
 void SelDev::Form_MouseMove(std::int16_t, std::int16_t, float X, float Y) {
     WhichDevice.setCaption(QStringLiteral(" "));
-    QOR4710(1).setVisible(false);
-    QOR4710(0).setVisible(true);
-    Corvex(1).setVisible(false);
-    Corvex(0).setVisible(true);
+    QOR4710.release();
+    Corvex.release();
     if (Dragging) {
         dragMoveStep(X, Y);
     }
@@ -90,8 +88,7 @@ void SelDev::hoverCheck(PictureButton &device, const QString &hoverText, std::in
     const std::int32_t colour = sampled.Point(X, Y);
     if (colour == OffDeviceGrey || colour == OutsideTheBox) {
         WhichDevice.setCaption(QStringLiteral(" "));
-        device(1).setVisible(false);
-        device(0).setVisible(true);
+        device.release();
     } else if (Button == 0) {
         WhichDevice.setCaption(hoverText);
     }

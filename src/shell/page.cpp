@@ -70,9 +70,13 @@ void Page::Form_MouseMove(std::int16_t, std::int16_t, float X, float Y) {
 }
 
 void Page::Form_MouseUp(std::int16_t, std::int16_t, float, float) {
-    Dragging = false;
+    dragAtRest();
+}
+
+void Page::dragAtRest() {
     DragStartX = std::int16_t{0};
     DragStartY = 0;
+    Dragging = false;
 }
 
 void Page::dragMoveStep(float X, float Y) {

@@ -53,6 +53,8 @@ protected:
 
     // The move step of page dragging: the page follows the pointer.
     void dragMoveStep(float X, float Y);
+    // The drag values at rest: no drag, both starts 0.
+    void dragAtRest();
 
     // A close request from the desktop acts as EXIT while EXIT can be pressed.
     void closeRequested() override;

@@ -44,9 +44,7 @@ void SelDev::Form_Load() {
     loadfile::SelFile::instance();
     ports::SelCom::instance();
     programming::Program::instance();
-    DragStartX = std::int16_t{0};
-    DragStartY = 0;
-    Dragging = false;
+    dragAtRest();
 }
 
 void SelDev::Form_MouseMove(std::int16_t, std::int16_t, float X, float Y) {

@@ -78,4 +78,8 @@ const QImage &buttonPicture(ButtonCaption caption, bool pressed) {
     return pictures[static_cast<std::size_t>(caption)][pressed ? 1 : 0];
 }
 
+QString buttonText(ButtonCaption caption) {
+    return QString::fromLatin1(buttonLooks[static_cast<std::size_t>(caption)].text);
+}
+
 } // namespace pictures

@@ -4,7 +4,6 @@
 #include "loadfile/selfile.h"
 #include "loadfile/stringtarget.h"
 #include "loadfile/textboxtarget.h"
-#include "pictures/buttonpictures.h"
 #include "platform/binaryfile.h"
 #include "platform/colors.h"
 #include "platform/doevents.h"
@@ -21,8 +20,6 @@
 namespace programming {
 
 using loadfile::OpenOutcome;
-using pictures::ButtonCaption;
-using pictures::buttonPicture;
 
 namespace {
 
@@ -53,8 +50,7 @@ Program::Program()
     , DevSetup(this, QStringLiteral("DevSetup"), {705, 1320, 5535, 1530},
                platform::TextBox::Lines::Many, Qt::ScrollBarAlwaysOn, 8.25f)
     , ProgButton(this, QStringLiteral("ProgButton"), {825, 3090, 1290, 450},
-                 buttonPicture(ButtonCaption::Program, false),
-                 buttonPicture(ButtonCaption::Program, true), QStringLiteral("PROGRAM"))
+                 pictures::ButtonCaption::Program)
     , PercentText(this, QStringLiteral("PercentText"), {5550, 3195, 525, 300}, Qt::AlignLeft, 9.75f)
     , StatusString(this, QStringLiteral("StatusString"), {120, 3600, 6750, 300}, Qt::AlignHCenter,
                    9.75f)

@@ -1,7 +1,5 @@
 #include "shell/messageform.h"
 
-#include "pictures/buttonpictures.h"
-
 namespace shell {
 
 namespace {
@@ -17,9 +15,7 @@ MessageForm::MessageForm(const MessageLayout &layout)
     : Form(layout.name, MessageWidth, MessageHeight)
     , Label1(this, QStringLiteral("Label1"), layout.line1Place, layout.alignment, 9.75f)
     , Label2(this, QStringLiteral("Label2"), layout.line2Place, layout.alignment, 9.75f)
-    , OKButton(this, QStringLiteral("OKButton"), OKButtonPlace,
-               pictures::buttonPicture(pictures::ButtonCaption::Ok, false),
-               pictures::buttonPicture(pictures::ButtonCaption::Ok, true), QStringLiteral("OK"),
+    , OKButton(this, QStringLiteral("OKButton"), OKButtonPlace, pictures::ButtonCaption::Ok,
                layout.pressedOk) {
     setWindowTitle(layout.title);
     if (layout.yellowEdge) {

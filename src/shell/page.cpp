@@ -1,7 +1,6 @@
 #include "shell/page.h"
 
 #include "pictures/background.h"
-#include "pictures/buttonpictures.h"
 #include "shell/wizard.h"
 
 namespace shell {
@@ -28,9 +27,7 @@ float asNumber(const Page::DragStart &value) {
 Page::Page(const QString &name)
     : platform::Form(name, PageWidth, PageHeight)
     , ExitButton(this, QStringLiteral("ExitButton"), ExitButtonPlace,
-                 pictures::buttonPicture(pictures::ButtonCaption::Exit, false),
-                 pictures::buttonPicture(pictures::ButtonCaption::Exit, true),
-                 QStringLiteral("EXIT")) {
+                 pictures::ButtonCaption::Exit) {
     setPicture(pictures::pageBackground());
     ExitButton.setMouseDown([this](auto... arguments) { ExitButton_MouseDown(arguments...); });
     ExitButton.setMouseUp([this](auto... arguments) { ExitButton_MouseUp(arguments...); });
@@ -38,16 +35,12 @@ Page::Page(const QString &name)
 
 PictureButton Page::backButton() {
     return PictureButton(this, QStringLiteral("BackButton"), BackButtonPlace,
-                         pictures::buttonPicture(pictures::ButtonCaption::Back, false),
-                         pictures::buttonPicture(pictures::ButtonCaption::Back, true),
-                         QStringLiteral("BACK"));
+                         pictures::ButtonCaption::Back);
 }
 
 PictureButton Page::nextButton() {
     return PictureButton(this, QStringLiteral("NextButton"), NextButtonPlace,
-                         pictures::buttonPicture(pictures::ButtonCaption::Next, false),
-                         pictures::buttonPicture(pictures::ButtonCaption::Next, true),
-                         QStringLiteral("NEXT"));
+                         pictures::ButtonCaption::Next);
 }
 
 void Page::handOver(Page &next) {

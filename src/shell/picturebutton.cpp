@@ -14,6 +14,12 @@ PictureButton::PictureButton(QWidget *form, const QString &name, const platform:
     (*this)(1).setVisible(pressedAtLoad == PressedPicture::Beneath);
 }
 
+PictureButton::PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
+                             pictures::ButtonCaption caption, PressedPicture pressedAtLoad)
+    : PictureButton(form, name, place, pictures::buttonPicture(caption, false),
+                    pictures::buttonPicture(caption, true), pictures::buttonText(caption),
+                    pressedAtLoad) {}
+
 void PictureButton::setMouseDown(const platform::PictureBox::MouseHandler &handler) {
     (*this)(0).MouseDown = handler;
     (*this)(1).MouseDown = handler;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures/buttonpictures.h"
 #include "platform/controlarray.h"
 #include "platform/picturebox.h"
 
@@ -15,6 +16,11 @@ public:
 
     PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
                   const QImage &normal, const QImage &pressed, const QString &caption,
+                  PressedPicture pressedAtLoad = PressedPicture::Hidden);
+    // A captioned button (EXIT, BACK, NEXT, OK, PROGRAM): its two pill pictures, and its
+    // caption for a screen reader.
+    PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
+                  pictures::ButtonCaption caption,
                   PressedPicture pressedAtLoad = PressedPicture::Hidden);
 
     // Both elements raise the same handlers, told apart by Index.

@@ -9,12 +9,11 @@ std::string TextBoxTarget::text() const {
 }
 
 void TextBoxTarget::setText(const std::string &text) {
-    m_box.setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    m_box.setText(QString::fromLatin1(text));
 }
 
 void TextBoxTarget::append(std::string_view characters) {
-    m_box.setText(m_box.Text() + QString::fromLatin1(characters.data(),
-                                                     static_cast<qsizetype>(characters.size())));
+    m_box.setText(m_box.Text() + QString::fromLatin1(characters));
 }
 
 } // namespace loadfile

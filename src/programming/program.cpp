@@ -197,10 +197,8 @@ bool Program::commandStringSend(platform::BinaryFile &loadFile) {
     ExpectedReply = FlashClear;
     ReplyText.clear();
     const std::string command = commandText.text();
-    if (!command.empty() && platform::attempt([&] {
-            MSComm1.setOutput(
-                QString::fromLatin1(command.data(), static_cast<qsizetype>(command.size())));
-        })) {
+    if (!command.empty() &&
+        platform::attempt([&] { MSComm1.setOutput(QString::fromLatin1(command)); })) {
         report<shell::Program_BadTransmit>();
         return false;
     }
@@ -241,10 +239,7 @@ bool Program::codeTransfer(platform::BinaryFile &loadFile, std::int64_t FileLeng
         }
         std::string chunk(static_cast<std::size_t>(ChunkSize), ' ');
         loadFile.read(chunk);
-        if (platform::attempt([&] {
-                MSComm1.setOutput(
-                    QString::fromLatin1(chunk.data(), static_cast<qsizetype>(chunk.size())));
-            })) {
+        if (platform::attempt([&] { MSComm1.setOutput(QString::fromLatin1(chunk)); })) {
             return false;
         }
         if (!drainWait()) {

@@ -21,8 +21,6 @@ public:
 
     PictureBox(QWidget *form, const QString &name, std::int16_t index, const TwipsRect &place);
 
-    std::int16_t Index() const { return m_index; }
-
     // Hiding keeps the widget in place, transparent and unpainted: Qt forgets
     // a press whose widget hides, and a picture button hides the pressed one.
     bool Visible() const { return m_visible; }
@@ -33,7 +31,6 @@ public:
     bool Enabled() const { return isEnabled(); }
 
     void setPicture(const QImage &picture);
-    const QImage &picture() const { return m_picture; }
 
     // The colour of the picture's own pixel at (X, Y), red in the lowest byte;
     // -1 outside the box.

@@ -6,7 +6,8 @@
 //   answer <device> <trigger> <reply>   sends reply each time trigger has arrived
 //   vanish <device>                     closes the line like a pulled adapter
 //   vanishafter <device> <count>        ... once count bytes have arrived
-//   line <device>                       "ok <speed> <data bits><parity><stop bits>"
+//   line <device>                       "ok <speed> <data bits><parity><stop bits>" as
+//                                       the line stood when the last bytes arrived
 //   save <device> <file>                writes every byte received so far to file
 // The devices go at the end of input.
 #include "support/simulateddevice.h"
@@ -60,7 +61,7 @@ std::string run(const Devices &devices, const std::string &command) {
     } else if (verb == "vanishafter") {
         device.vanishAfter(std::stoll(word(words)));
     } else if (verb == "line") {
-        const SimulatedDevice::Line line = device.line();
+        const SimulatedDevice::Line line = device.lineOnArrival();
         return " " + std::to_string(line.speed) + " " + std::to_string(line.dataBits) +
                line.parity + std::to_string(line.stopBits);
     } else if (verb == "save") {

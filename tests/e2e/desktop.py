@@ -290,6 +290,10 @@ class SimulatedDevices:
         e.g. "115200 8n1"."""
         return self.tell("line", device)
 
+    def read_rate(self, device, bytes_per_second):
+        """The device reads no faster than this; 0: as fast as bytes come."""
+        self.tell("rate", device, bytes_per_second)
+
     def vanish_after(self, device, count):
         """The adapter is pulled once count bytes have come in all."""
         self.tell("vanishafter", device, count)

@@ -9,7 +9,17 @@ import sys
 import tempfile
 
 from desktop import Desktop, wait_for
-from wizard import CORVEX_TITLE, DEVICE_PAGE, Session
+from wizard import COMMAND, CORVEX_TITLE, DEVICE_PAGE, FLASH_CLEAR, Session
+
+# A plain folder of the kind a technician keeps load files in, the same in every
+# picture; it must not exist yet.
+WORKING_FOLDER = os.path.join(tempfile.gettempdir(), "loadfiles")
+# Twice what the pseudo-terminal holds, so that the run shows its progress for long.
+LARGE_CODE = bytes(range(256)) * 160
+LOAD_FILES = {name: LARGE_CODE for name in ("QORC0101.HEX", "QORC0102.HEX", "QORC0110.HEX",
+                                            "QOR40101.HEX", "QOR40102.HEX")}
+# A chunk of 512 in about two seconds: time enough for two grabs that agree.
+SLOW_DEVICE_BYTES_PER_SECOND = 250
 
 
 class Camera:
@@ -46,7 +56,11 @@ class Camera:
 def main(program, devices_tool, grabscreen, folder):
     os.makedirs(folder, exist_ok=True)
     desktop = Desktop()
-    user = Session(desktop, program, devices_tool)
+    try:
+        user = Session(desktop, program, devices_tool, LOAD_FILES, WORKING_FOLDER)
+    except BaseException:
+        desktop.close()
+        raise
     try:
         camera = Camera(user, grabscreen, folder)
         user.sees(DEVICE_PAGE)
@@ -57,19 +71,28 @@ def main(program, devices_tool, grabscreen, folder):
         user.click("NEXT")
         user.sees(" No file selected.")
         camera.shoot("message")
-        user.click("OK")
-        user.screen.wait_until_gone(" No file selected.")
-        user.chooses_file("QORC0001.HEX")
+        user.acknowledges()
+        user.chooses_file("QORC0102.HEX")
         camera.shoot("selfile")
         user.click("NEXT")
         user.chooses_port(1)
         camera.shoot("selcom")
         user.click("NEXT")
-        user.screen.find("PROGRAM", "push button")
+        # A slow device keeps the run mid-way once the pseudo-terminal is full.
+        user.devices.answer(1, COMMAND, FLASH_CLEAR)
+        user.devices.read_rate(1, SLOW_DEVICE_BYTES_PER_SECOND)
+        user.click("PROGRAM")
+        wait_for("the run to be under way", lambda: under_way(user.screen.names("label")))
         camera.shoot("program")
     finally:
         user.close()
         desktop.close()
+
+
+def under_way(labels):
+    """Whether the progress shows a percentage between 0 and 100."""
+    return any(label.endswith(" %") and label[:-2].isdigit() and 0 < int(label[:-2]) < 100
+               for label in labels)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 // command a line on standard input and answers each with a line starting "ok"
 // (or "error: ..."). Devices are numbered from 1; bytes are percent-encoded.
 //   answer <device> <trigger> <reply>   sends reply each time trigger has arrived
+//   rate <device> <bytes per second>    reads no faster than that; 0: as fast as bytes come
 //   vanish <device>                     closes the line like a pulled adapter
 //   vanishafter <device> <count>        ... once count bytes have arrived
 //   line <device>                       "ok <speed> <data bits><parity><stop bits>" as
@@ -56,6 +57,8 @@ std::string run(const Devices &devices, const std::string &command) {
     if (verb == "answer") {
         const QByteArray trigger = decoded(word(words));
         device.answer(trigger, {decoded(word(words))});
+    } else if (verb == "rate") {
+        device.setReadRate(std::stoi(word(words)));
     } else if (verb == "vanish") {
         device.vanish();
     } else if (verb == "vanishafter") {

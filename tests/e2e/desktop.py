@@ -171,8 +171,8 @@ class Desktop:
         return int(place["X"]), int(place["Y"])
 
     def point(self, x, y):
-        # xdotool's --sync waits for the pointer to move, which it never does when it
-        # is already there (a button in the same place on the next page).
+        # xdotool's --sync waits for the pointer to move, some 15 s in vain when it is
+        # already there (a button in the same place on the next page).
         if self.pointer() != (x, y):
             self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
 

@@ -4,6 +4,7 @@
     screenshots.py <build/pellatin> <build/tests/simulateddevices> <build/tests/grabscreen> <folder>
 """
 
+import contextlib
 import os
 import sys
 import tempfile
@@ -55,13 +56,11 @@ class Camera:
 
 def main(program, devices_tool, grabscreen, folder):
     os.makedirs(folder, exist_ok=True)
-    desktop = Desktop()
-    try:
+    with contextlib.ExitStack() as cleanups:
+        desktop = Desktop()
+        cleanups.callback(desktop.close)
         user = Session(desktop, program, devices_tool, LOAD_FILES, WORKING_FOLDER)
-    except BaseException:
-        desktop.close()
-        raise
-    try:
+        cleanups.callback(user.close)
         camera = Camera(user, grabscreen, folder)
         user.sees(DEVICE_PAGE)
         user.point_at("QOR Corvex")
@@ -84,9 +83,6 @@ def main(program, devices_tool, grabscreen, folder):
         user.click("PROGRAM")
         wait_for("the run to be under way", lambda: under_way(user.screen.names("label")))
         camera.shoot("program")
-    finally:
-        user.close()
-        desktop.close()
 
 
 def under_way(labels):

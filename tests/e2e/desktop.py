@@ -6,7 +6,9 @@ outside the process, and simulated devices sit on pseudo-terminals named to the
 program through PELLATIN_PORTS. Nothing here reaches into the program itself.
 """
 
+import contextlib
 import ctypes
+import fcntl
 import os
 import select
 import shutil
@@ -160,11 +162,23 @@ class Desktop:
         """Runs a tool on this desktop to its end."""
         subprocess.run(command, env=self.env, check=True, timeout=DEADLINE_SECONDS)
 
+    def pointer(self):
+        """Where the pointer is, (x, y) on the screen."""
+        shown = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env,
+                               check=True, timeout=DEADLINE_SECONDS, capture_output=True,
+                               text=True).stdout
+        place = dict(line.split("=", 1) for line in shown.split())
+        return int(place["X"]), int(place["Y"])
+
     def point(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        # xdotool's --sync waits for the pointer to move, some 15 s in vain when it is
+        # already there (a button in the same place on the next page).
+        if self.pointer() != (x, y):
+            self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
 
     def click(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+        self.point(x, y)
+        self.run(["xdotool", "click", "1"])
 
     def close(self):
         for child in reversed(self._children):
@@ -181,11 +195,14 @@ class Screen:
         self.application = application
         self.atspi = desktop.atspi
 
-    def _showing(self, node):
+    def has_state(self, node, state):
         try:
-            return node.get_state_set().contains(self.atspi.StateType.SHOWING)
-        except Exception:  # the object went while we looked: it shows nothing
+            return node.get_state_set().contains(state)
+        except Exception:  # the object went while we looked: it has no state
             return False
+
+    def _showing(self, node):
+        return self.has_state(node, self.atspi.StateType.SHOWING)
 
     def windows(self):
         return [window for window in self._children(self.application) if self._showing(window)]
@@ -196,10 +213,11 @@ class Screen:
         except Exception:
             return []
 
-    def heard(self):
-        """(role, name, object) of everything showing, in the order a screen reader reads it."""
+    def heard(self, window=None):
+        """(role, name, object) of everything showing, in the order a screen reader reads it;
+        in one window, or in all."""
         said = []
-        pending = self.windows()
+        pending = [window] if window is not None else self.windows()
         while pending:
             node = pending.pop(0)
             try:
@@ -221,6 +239,10 @@ class Screen:
 
     def names(self, role=None):
         return [name for (node_role, name, _) in self.heard() if role is None or node_role == role]
+
+    def text(self, node):
+        """The text a text box shows."""
+        return self.atspi.Text.get_text(node, 0, -1)
 
     def wait_until_gone(self, name):
         wait_for(f"{name!r} to leave the screen", lambda: name not in self.names())
@@ -264,8 +286,27 @@ class SimulatedDevices:
         self.tell("answer", device, trigger, reply)
 
     def line(self, device):
-        """Speed and framing as the program set the line, e.g. "115200 8n1"."""
+        """Speed and framing as the program had set the line when the last bytes came,
+        e.g. "115200 8n1"."""
         return self.tell("line", device)
+
+    def read_rate(self, device, bytes_per_second):
+        """The device reads no faster than this; 0: as fast as bytes come."""
+        self.tell("rate", device, bytes_per_second)
+
+    def vanish_after(self, device, count):
+        """The adapter is pulled once count bytes have come in all."""
+        self.tell("vanishafter", device, count)
+
+    @contextlib.contextmanager
+    def held(self, device):
+        """Another program holds the port meanwhile, with a lock on the device."""
+        descriptor = os.open(self.paths[device - 1], os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            yield
+        finally:
+            os.close(descriptor)
 
     def received(self, device):
         with tempfile.NamedTemporaryFile() as file:

@@ -184,6 +184,11 @@ int SimulatedDevice::waitingAtPort() const {
     return ::ioctl(m_slave, FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
+SimulatedDevice::Line SimulatedDevice::lineOnArrival() const {
+    std::lock_guard lock(m_mutex);
+    return m_lineOnArrival;
+}
+
 SimulatedDevice::Line SimulatedDevice::line() const {
     termios settings{};
     ::tcgetattr(m_slave, &settings);
@@ -273,6 +278,7 @@ int SimulatedDevice::timeout(Clock::time_point now) const {
 void SimulatedDevice::record(const QByteArray &bytes, Clock::time_point now) {
     m_received.append(bytes);
     m_arrivals.push_back(Arrival{now, bytes});
+    m_lineOnArrival = line();
     if (m_rate > 0) {
         m_tokens -= static_cast<double>(bytes.size());
     }

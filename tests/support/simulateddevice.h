@@ -68,6 +68,9 @@ public:
     // Bytes the device sent that the program has not read from the port yet.
     int waitingAtPort() const;
     Line line() const;
+    // The line as it stood when the last bytes arrived: still the program's setting
+    // after the program has closed the port and the line has gone back.
+    Line lineOnArrival() const;
 
 private:
     struct Rule {
@@ -107,6 +110,7 @@ private:
     Clock::time_point m_refilled;
     QByteArray m_received;
     std::vector<Arrival> m_arrivals;
+    Line m_lineOnArrival{};
     std::vector<Rule> m_rules;
     std::vector<Outgoing> m_outgoing;
     std::thread m_thread;

@@ -4,9 +4,11 @@
 // command a line on standard input and answers each with a line starting "ok"
 // (or "error: ..."). Devices are numbered from 1; bytes are percent-encoded.
 //   answer <device> <trigger> <reply>   sends reply each time trigger has arrived
+//   rate <device> <bytes per second>    reads no faster than that; 0: as fast as bytes come
 //   vanish <device>                     closes the line like a pulled adapter
 //   vanishafter <device> <count>        ... once count bytes have arrived
-//   line <device>                       "ok <speed> <data bits><parity><stop bits>"
+//   line <device>                       "ok <speed> <data bits><parity><stop bits>" as
+//                                       the line stood when the last bytes arrived
 //   save <device> <file>                writes every byte received so far to file
 // The devices go at the end of input.
 #include "support/simulateddevice.h"
@@ -55,12 +57,14 @@ std::string run(const Devices &devices, const std::string &command) {
     if (verb == "answer") {
         const QByteArray trigger = decoded(word(words));
         device.answer(trigger, {decoded(word(words))});
+    } else if (verb == "rate") {
+        device.setReadRate(std::stoi(word(words)));
     } else if (verb == "vanish") {
         device.vanish();
     } else if (verb == "vanishafter") {
         device.vanishAfter(std::stoll(word(words)));
     } else if (verb == "line") {
-        const SimulatedDevice::Line line = device.line();
+        const SimulatedDevice::Line line = device.lineOnArrival();
         return " " + std::to_string(line.speed) + " " + std::to_string(line.dataBits) +
                line.parity + std::to_string(line.stopBits);
     } else if (verb == "save") {

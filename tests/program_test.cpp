@@ -13,10 +13,12 @@
 #include "support/simulateddevice.h"
 #include "support/temploadfile.h"
 
+#include <QImage>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -441,6 +443,39 @@ TEST(Progress, HalvesGoToTheEvenNumberAndTheTextNeverPassesAHundred) {
     EXPECT_EQ(programming::progressWidth(3000, 1.0f), 3000);
     EXPECT_EQ(programming::progressFraction(143, 143, 143), 1.0f);
     EXPECT_EQ(programming::progressFraction(655, 143, 1167), 0.5f);
+}
+
+// The percentage is one line: at "100 %" the sign must stand beside the number, not
+// wrap below it out of sight.
+TEST_F(ProgramTest, AFullPercentageShowsItsSignBesideTheNumber) {
+    platform::Label &percent = program().PercentText;
+    const auto picture = [&](const char *caption) {
+        percent.setCaption(QString::fromLatin1(caption));
+        return percent.grab().toImage();
+    };
+    const QImage number = picture("100");
+    const QImage full = picture("100 %");
+    const QRgb background = number.pixel(number.width() - 1, 0);
+    int top = number.height();
+    int bottom = -1;
+    int right = -1;
+    for (int y = 0; y < number.height(); ++y) {
+        for (int x = 0; x < number.width(); ++x) {
+            if (number.pixel(x, y) != background) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(bottom, top);
+    int signInk = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = right + 2; x < full.width(); ++x) {
+            signInk += full.pixel(x, y) != background;
+        }
+    }
+    EXPECT_GT(signInk, 0);
 }
 
 // A failure of the run: what it starts from, and what it must leave.

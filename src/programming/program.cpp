@@ -66,6 +66,8 @@ Program::Program()
     }
     ProgBar(1).raise();
     PercentText.setCaption(QStringLiteral("0 %"));
+    // "100 %" is a little wider than its place: wrapped, its "%" would fall out of sight.
+    PercentText.setWordWrap(false);
     BackButton.setMouseDown([this](auto... arguments) { BackButton_MouseDown(arguments...); });
     BackButton.setMouseUp([this](auto... arguments) { BackButton_MouseUp(arguments...); });
     ProgButton.setMouseDown([this](auto... arguments) { ProgButton_MouseDown(arguments...); });

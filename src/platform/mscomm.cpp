@@ -226,7 +226,7 @@ void MSComm::openPort() {
     m_device = QFileInfo(device).canonicalFilePath();
     if (m_device.isEmpty()) {
         m_device = device;
-        throw Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
+        throw absent();
     }
     requireSerialDevice();
 
@@ -259,7 +259,7 @@ void MSComm::openPort() {
                                            "none.")
                                 .arg(portName()));
             }
-            throw Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
+            throw absent();
         case EACCES:
         case EPERM:
             throw Error(errors::PortPermissionDenied,
@@ -303,7 +303,7 @@ void MSComm::requireSerialDevice() const {
     if (::stat(QFile::encodeName(m_device).constData(), &status) != 0) {
         const int reason = errno;
         if (reason == ENOENT || reason == ENOTDIR) {
-            throw Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
+            throw absent();
         }
         throw Error(
             errors::PortOpenFailed,
@@ -432,6 +432,10 @@ void MSComm::raiseReceive(unsigned session) {
         m_raiseAgain = false;
         portHasInput();
     }
+}
+
+Error MSComm::absent() const {
+    return Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
 }
 
 QString MSComm::portName() const {

@@ -11,6 +11,8 @@ class QSerialPort;
 
 namespace platform {
 
+class Error;
+
 // Errors of the serial control.
 namespace errors {
 inline constexpr int PortNumberInvalid = 8001;
@@ -89,6 +91,7 @@ private:
     void portHasInput();
     void portFailed();
     void raiseReceive(unsigned session);
+    Error absent() const;
     QString portName() const;
 
     std::unique_ptr<QSerialPort> m_port;

@@ -154,6 +154,11 @@ protected:
     // Presses PROGRAM, running `during` on every pass of the run's waits.
     RunView pressProgram(const std::function<void()> &during = {},
                          Qt::MouseButton button = Qt::LeftButton) {
+        return watchRun([&] { testsupport::click(&program().ProgButton(0), button); }, during);
+    }
+
+    // Plays `start`, which starts a run, running `during` on every pass of the run's waits.
+    RunView watchRun(const std::function<void()> &start, const std::function<void()> &during) {
         RunView view;
         bool statusBefore = false;
         QTimer watch;
@@ -187,7 +192,7 @@ protected:
             }
         });
         watch.start();
-        testsupport::click(&program().ProgButton(0), button);
+        start();
         watch.stop();
         return view;
     }
@@ -320,6 +325,95 @@ TEST_F(ProgramTest, DuringAWaitThePageDragsAMessageClosesAndTheButtonsDoNothing)
     EXPECT_TRUE(shown<shell::Program_NoReply>());
     expectRunEnded();
 }
+
+// One press or release of a mouse button on PROGRAM.
+struct Stroke {
+    bool down;
+    Qt::MouseButton button;
+};
+
+constexpr Stroke Press(Qt::MouseButton button) {
+    return {true, button};
+}
+
+constexpr Stroke Release(Qt::MouseButton button) {
+    return {false, button};
+}
+
+void play(const std::vector<Stroke> &strokes) {
+    QWidget *button = &program().ProgButton(0);
+    const QPoint centre = button->rect().center();
+    for (const Stroke &stroke : strokes) {
+        (stroke.down ? testsupport::press : testsupport::release)(button, stroke.button, centre);
+    }
+}
+
+// Several mouse buttons on PROGRAM: `start` ends in the release that starts the run,
+// `inTheWait` comes at the run's first wait, `afterTheRun` once it has returned. Every
+// button pressed is released by the end.
+struct Chord {
+    const char *name;
+    std::vector<Stroke> start;
+    std::vector<Stroke> inTheWait;
+    std::vector<Stroke> afterTheRun;
+};
+
+void PrintTo(const Chord &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class ChordOnProgram : public ProgramTest, public testing::WithParamInterface<Chord> {};
+
+TEST_P(ChordOnProgram, StartsOneRunAndTheButtonsStayDisabledToItsCleanUp) {
+    const Chord &chord = GetParam();
+    const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
+    prepare(shell::CorvexTexts, file);
+    device.answer("GO", {"FLASH CLEAR"});
+    bool played = false;
+
+    const RunView view = watchRun([&] { play(chord.start); },
+                                  [&] {
+                                      if (!played) {
+                                          played = true;
+                                          play(chord.inTheWait);
+                                      }
+                                  });
+    play(chord.afterTheRun);
+
+    EXPECT_TRUE(played);
+    EXPECT_EQ(device.received(), QByteArray("GOAB\r\n ")) << "one run, every byte once";
+    EXPECT_FALSE(view.buttonsEverEnabled);
+    EXPECT_FALSE(shown<shell::Program_BadTransmit>() || shown<shell::Program_NoReply>() ||
+                 shown<shell::SelFile_BadFile>() || shown<shell::SelFile_BadFile2>());
+    EXPECT_EQ(programEnds, 0);
+    expectProgressReset();
+    expectRunEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, ChordOnProgram,
+    testing::Values(Chord{"RightReleasedInTheWait",
+                          {Press(Qt::LeftButton), Press(Qt::RightButton), Release(Qt::LeftButton)},
+                          {Release(Qt::RightButton)},
+                          {}},
+                    Chord{"LeftReleasedInTheWait",
+                          {Press(Qt::RightButton), Press(Qt::LeftButton), Release(Qt::RightButton)},
+                          {Release(Qt::LeftButton)},
+                          {}},
+                    Chord{"RightHeldAcrossTheRun",
+                          {Press(Qt::LeftButton), Press(Qt::RightButton), Release(Qt::LeftButton)},
+                          {},
+                          {Release(Qt::RightButton)}},
+                    Chord{
+                        "LeftPressedAgainInTheWait",
+                        {Press(Qt::LeftButton), Press(Qt::RightButton), Release(Qt::LeftButton)},
+                        {Press(Qt::LeftButton), Release(Qt::RightButton), Release(Qt::LeftButton)},
+                        {}},
+                    Chord{"MiddleClickedInTheWaitWhileRightIsHeld",
+                          {Press(Qt::RightButton), Press(Qt::LeftButton), Release(Qt::LeftButton)},
+                          {Press(Qt::MiddleButton), Release(Qt::MiddleButton)},
+                          {Release(Qt::RightButton)}}),
+    caseName<Chord>);
 
 struct Reply {
     const char *name;

@@ -201,6 +201,23 @@ TEST_F(ToolkitTest, ADisabledPictureBoxLeavesItsMouseToTheForm) {
                                                  "First:Form.MouseUp 1 1500,0"}));
 }
 
+TEST_F(ToolkitTest, APictureBoxDisabledUnderThePressGetsNothingMoreOfIt) {
+    auto &first = First::instance();
+    first.Show();
+    journal.clear();
+    press(&first.Box, Qt::LeftButton, {5, 5});
+    press(&first.Box, Qt::RightButton, {5, 5});
+    first.Box.setEnabled(false);
+    moveTo(&first, {10, 10});
+    release(&first, Qt::LeftButton, {10, 10});
+    // Enabled again while a button is still held: that release goes nowhere either.
+    first.Box.setEnabled(true);
+    release(&first, Qt::RightButton, {10, 10});
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"First:Box.MouseMove 0 5,5", "First:Box.MouseDown 1 5,5",
+                                        "First:Box.MouseDown 2 5,5"}));
+}
+
 // Qt gives the second press of a quick double click as a double-click event,
 // which must count as a press all the same.
 struct QuickClicks {

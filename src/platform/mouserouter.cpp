@@ -52,6 +52,15 @@ void MouseRouter::install() {
 
 bool MouseRouter::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::EnabledChange) {
+        // A receiver disabled while it holds the capture loses it: the buttons still
+        // held reach it no more, even when it is enabled again before they are up.
+        if (watched == m_capture &&
+            !dynamic_cast<MouseReceiver *>(m_capture.data())->takesMouse()) {
+            m_capture.clear();
+        }
+        return false;
+    }
     // Qt gives the second press of a quick double click as a double click only.
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     if (!press && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) {

@@ -19,7 +19,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The form or picture box that got the press, until every button is up.
+    // The form or picture box that got the press, until every button is up or
+    // it is disabled.
     QPointer<QWidget> m_capture;
 };
 

@@ -335,4 +335,20 @@ TEST_F(Pages, ACloseRequestActsAsExitOnlyWhileExitIsEnabled) {
     EXPECT_FALSE(Program::isLoaded());
 }
 
+// A desktop can ask a hidden window to close as well; a hidden page has no EXIT to
+// press, and the page on show may be in the middle of a programming run.
+TEST_F(Pages, AHiddenPageIgnoresACloseRequest) {
+    auto &program = Program::instance();
+    SelDev::instance().Hide();
+    program.Show();
+    for (Page *page :
+         std::vector<Page *>{&SelDev::instance(), &SelFile::instance(), &SelCom::instance()}) {
+        page->close();
+    }
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(SelDev::isLoaded() && SelFile::isLoaded() && SelCom::isLoaded() &&
+                Program::isLoaded());
+    EXPECT_TRUE(program.isVisible());
+}
+
 } // namespace

@@ -89,7 +89,7 @@ void Page::ExitButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, f
 }
 
 void Page::closeRequested() {
-    if (ExitButton(0).Enabled()) {
+    if (isVisible() && ExitButton(0).Enabled()) {
         ExitButton_MouseUp(0, 1, 0, 0, 0);
     }
 }

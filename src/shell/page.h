@@ -56,7 +56,8 @@ protected:
     // The drag values at rest: no drag, both starts 0.
     void dragAtRest();
 
-    // A close request from the desktop acts as EXIT while EXIT can be pressed.
+    // A close request from the desktop acts as EXIT while EXIT can be pressed: on a
+    // page on show, outside a programming run. A desktop may ask a hidden page too.
     void closeRequested() override;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
-// Before the application object exists: the pages place themselves, which
-// Wayland does not allow, so a Wayland session runs them through XWayland
-// unless the user chose a platform.
-void chooseWindowSystem();
+// Starts the toolkit on the desktop's display, shows the start-up form and runs
+// the event loop until the program ends; returns the program's exit status.
+// Without a display it says so in one line on standard error and ends with status 1.
+int run(int &argc, char **argv, const std::function<void()> &showStartUpForm);
 
 } // namespace platform

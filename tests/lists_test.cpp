@@ -3,6 +3,7 @@
 #include "platform/drives.h"
 #include "platform/error.h"
 #include "platform/filelistbox.h"
+#include "platform/filesystemnames.h"
 #include "platform/form.h"
 #include "platform/listbox.h"
 #include "support/mouse.h"
@@ -16,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +123,38 @@ TEST_F(Lists, ADoubleClickOnASubFolderMovesIntoIt) {
     testsupport::doubleClick(entry(folders, folders.row(sub.front())));
     EXPECT_EQ(folders.Path(), QDir::cleanPath(folder.filePath(QStringLiteral("sub"))));
     EXPECT_EQ(changes, 1);
+}
+
+// Names whose bytes are not UTF-8, as a stick written on another system may hold.
+TEST_F(Lists, NamesThatAreNotUtf8AreShownReadableAndKeepTheirBytes) {
+    const std::string root = platform::bytesOfName(folder.path()).toStdString();
+    const std::string sub = root + "/d\xE9";
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    for (const std::string &file : {root + "/QOR4\xE9.HEX", sub + "/QOR4S.HEX"}) {
+        ASSERT_TRUE(std::ofstream(file).good()) << file;
+    }
+    platform::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
+    files.setPattern(QStringLiteral("QOR4*.HEX"));
+    files.setPath(folder.path());
+    ASSERT_EQ(files.ListCount(), 2);
+    EXPECT_EQ(files.item(0)->text(), QStringLiteral("QOR4710.HEX"));
+    EXPECT_EQ(files.item(1)->text(), QStringLiteral("QOR4\uFFFD.HEX"));
+    files.setListIndex(1);
+    EXPECT_EQ(platform::bytesOfName(files.FileName()), "QOR4\xE9.HEX");
+
+    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 3000, 3000}, 8.25f);
+    folders.setPath(folder.path());
+    form.Show();
+    const QList<QListWidgetItem *> shown =
+        folders.findItems(QStringLiteral("d\uFFFD"), Qt::MatchEndsWith);
+    ASSERT_EQ(shown.size(), 1);
+    testsupport::doubleClick(entry(folders, folders.row(shown.front())));
+    EXPECT_EQ(platform::bytesOfName(folders.Path()).toStdString(), sub);
+    EXPECT_EQ(folders.currentItem()->text().trimmed(), QStringLiteral("d\uFFFD"));
+
+    files.setPath(folders.Path());
+    ASSERT_EQ(files.ListCount(), 1);
+    EXPECT_EQ(files.List(0), QStringLiteral("QOR4S.HEX"));
 }
 
 TEST_F(Lists, AFolderListSetToADriveGoesToTheFolderLastShownOnIt) {

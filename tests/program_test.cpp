@@ -1,4 +1,5 @@
 #include "loadfile/selfile.h"
+#include "platform/filesystemnames.h"
 #include "platform/mscomm.h"
 #include "platform/timer.h"
 #include "platform/wholenumber.h"
@@ -102,13 +103,13 @@ public:
     void chooseLoadFile(const std::string &folder, const std::string &fileName) {
         auto &list = loadfile::SelFile::instance().FileList;
         list.setPattern(QStringLiteral("*"));
-        list.setPath(QString::fromStdString(folder));
+        list.setPath(platform::nameFromBytes(folder));
         for (int index = 0; index < list.ListCount(); ++index) {
-            if (list.List(index) == QString::fromStdString(fileName)) {
+            if (platform::bytesOfName(list.List(index)).toStdString() == fileName) {
                 list.setListIndex(index);
             }
         }
-        ASSERT_EQ(list.FileName(), QString::fromStdString(fileName));
+        ASSERT_EQ(platform::bytesOfName(list.FileName()).toStdString(), fileName);
         closeMessages();
     }
 
@@ -260,6 +261,18 @@ TEST_F(ProgramTest, Qor4710GetsOnlyTheCodeAt115200AndNoStatusLine) {
     EXPECT_EQ(view.percents.back(), QStringLiteral("100 %"));
     expectProgressReset();
     expectRunEnded();
+}
+
+TEST_F(ProgramTest, ALoadFileWhoseNameIsNotUtf8IsReadAndProgrammed) {
+    const TempLoadFile file(WorkedExample, "QOR4\xE9.HEX");
+    prepare(shell::QOR4710Texts, file);
+    EXPECT_EQ(program().DevSetup.Text(), QStringLiteral("Speed 4\r\n"));
+
+    pressProgram();
+
+    EXPECT_EQ(device.received(), QByteArray("AB\r\n "));
+    expectRunEnded();
+    EXPECT_FALSE(shown<shell::Program_BadTransmit>());
 }
 
 TEST_F(ProgramTest, TheDeviceIsToldFromTheTitleWithoutRegardToCase) {

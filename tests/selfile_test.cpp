@@ -1,5 +1,6 @@
 #include "loadfile/selfile.h"
 #include "platform/drives.h"
+#include "platform/filesystemnames.h"
 #include "ports/selcom.h"
 #include "programming/program.h"
 #include "shell/messageforms.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -97,9 +99,10 @@ protected:
     }
 
     void clickFile(const QString &name) {
-        const QList<QListWidgetItem *> found = selFile.FileList.findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        const QPoint middle = selFile.FileList.visualItemRect(found.front()).center();
+        const QStringList listed = entries(selFile.FileList);
+        ASSERT_EQ(listed.count(name), 1) << name.toStdString();
+        const QListWidgetItem *found = selFile.FileList.item(listed.indexOf(name));
+        const QPoint middle = selFile.FileList.visualItemRect(found).center();
         testsupport::press(selFile.FileList.viewport(), Qt::LeftButton, middle);
         testsupport::release(selFile.FileList.viewport(), Qt::LeftButton, middle);
     }
@@ -183,6 +186,60 @@ TEST_F(FilePage, ChangingTheFolderClearsTheSelectionKeepsTheTextAndNextFindsNoFi
     EXPECT_FALSE(SelCom::instance().isVisible());
     EXPECT_EQ(SelCom::instance().FileInfo.Text(), QStringLiteral("earlier"));
 }
+
+// A load file reached through names whose bytes are not UTF-8.
+struct RawNames {
+    const char *name;
+    std::string subFolder; // empty: the file stands in the folder shown
+    std::string fileName;
+};
+
+void PrintTo(const RawNames &row, std::ostream *out) {
+    *out << row.name;
+}
+
+class NotUtf8 : public FilePage, public testing::WithParamInterface<RawNames> {};
+
+TEST_P(NotUtf8, TheFileIsListedCheckedAndPassedOn) {
+    const RawNames &row = GetParam();
+    const bool inSubFolder = !row.subFolder.empty();
+    const std::string block = "Rev for " + row.fileName + "\r\n";
+    if (inSubFolder) {
+        fs::create_directory(folder() + "/" + row.subFolder);
+    }
+    files.addFile(inSubFolder ? row.subFolder + "/" + row.fileName : row.fileName,
+                  revisionFile(block));
+    // Read again: both were written after the lists were.
+    selFile.DirList.setPath(platform::nameFromBytes(folder()));
+    selFile.FileList.Refresh();
+    if (inSubFolder) {
+        const QList<QListWidgetItem *> shown = selFile.DirList.findItems(
+            platform::shownName(platform::nameFromBytes(row.subFolder)), Qt::MatchEndsWith);
+        ASSERT_EQ(shown.size(), 1);
+        const QPoint middle = selFile.DirList.visualItemRect(shown.front()).center();
+        testsupport::doubleClick({selFile.DirList.viewport(), middle});
+    }
+    EXPECT_EQ(platform::bytesOfName(selFile.FileList.Path()).toStdString(),
+              inSubFolder ? folder() + "/" + row.subFolder : folder());
+
+    clickFile(platform::nameFromBytes(row.fileName));
+    const QString passed = QString::fromLatin1(block) + QStringLiteral("<REVISION END>");
+    EXPECT_EQ(platform::Form::activeForm(), &selFile) << "no message";
+    EXPECT_EQ(selFile.FileInfo.Text(), passed);
+    EXPECT_EQ(platform::bytesOfName(selFile.FileList.FileName()).toStdString(), row.fileName);
+
+    testsupport::click(&selFile.NextButton(0));
+    EXPECT_TRUE(SelCom::instance().isVisible());
+    EXPECT_EQ(SelCom::instance().FileInfo.Text(), passed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NotUtf8,
+                         testing::Values(RawNames{"FileName", "", "QOR4\xE9.HEX"},
+                                         RawNames{"FolderName", "d\xE9", "QOR4S.HEX"},
+                                         RawNames{"Both", "d\xE9", "QOR4\xE9\xE9.HEX"}),
+                         [](const testing::TestParamInfo<RawNames> &row) {
+                             return row.param.name;
+                         });
 
 // A listed load file that has gone bad by the time it is read.
 struct Fault {

@@ -3,12 +3,11 @@
 #include "loadfile/loadfilereader.h"
 #include "loadfile/textboxtarget.h"
 #include "platform/error.h"
+#include "platform/filesystemnames.h"
 #include "ports/selcom.h"
 #include "programming/program.h"
 #include "shell/messageforms.h"
 #include "shell/seldev.h"
-
-#include <QFile>
 
 namespace loadfile {
 
@@ -99,8 +98,8 @@ void SelFile::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float
 }
 
 std::string SelFile::selectedFilePath() const {
-    return loadFilePath(QFile::encodeName(FileList.Path()).toStdString(),
-                        QFile::encodeName(FileList.FileName()).toStdString());
+    return loadFilePath(platform::bytesOfName(FileList.Path()).toStdString(),
+                        platform::bytesOfName(FileList.FileName()).toStdString());
 }
 
 void SelFile::checkSelectedFile(std::initializer_list<TextTarget *> targets, std::size_t limit,

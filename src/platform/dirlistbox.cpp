@@ -3,12 +3,14 @@
 #include "platform/controllook.h"
 #include "platform/drives.h"
 #include "platform/error.h"
+#include "platform/filesystemnames.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStyle>
 
-#include <dirent.h>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -18,13 +20,12 @@ constexpr int PathRole = Qt::UserRole;
 constexpr int FolderUnreadable = 76;
 
 // The visible sub-folders of a folder, or an error when it cannot be read.
-QStringList readSubFolders(const QString &folder) {
-    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
-    if (directory == nullptr) {
-        throw Error(FolderUnreadable, QStringLiteral("Path not found: %1").arg(folder));
+std::vector<FolderEntry> readSubFolders(const QString &folder) {
+    std::optional<std::vector<FolderEntry>> subFolders = readFolder(folder, EntryKind::Folder);
+    if (!subFolders) {
+        throw Error(FolderUnreadable, QStringLiteral("Path not found: %1").arg(shownName(folder)));
     }
-    ::closedir(directory);
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    return std::move(*subFolders);
 }
 
 } // namespace
@@ -34,7 +35,7 @@ DirListBox::DirListBox(QWidget *form, const QString &name, const TwipsRect &plac
     placeControl(*this, name, place, fontPoints);
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { choose(item); });
-    const QString start = QDir::currentPath();
+    const QString start = currentFolder();
     try {
         list(start, readSubFolders(start));
         m_path = start;
@@ -56,9 +57,9 @@ void DirListBox::setPath(const QString &pathOrDrive) {
             folder = drive->mountPoint;
         }
     } else {
-        folder = QDir::cleanPath(QDir(pathOrDrive).absolutePath());
+        folder = absoluteName(pathOrDrive);
     }
-    const QStringList subFolders = readSubFolders(folder);
+    const std::vector<FolderEntry> subFolders = readSubFolders(folder);
     list(folder, subFolders);
     m_lastOnDrive.insert(driveOfPath(folder).mountPoint, folder);
     if (folder != m_path) {
@@ -69,17 +70,18 @@ void DirListBox::setPath(const QString &pathOrDrive) {
     }
 }
 
-void DirListBox::list(const QString &folder, const QStringList &subFolders) {
+void DirListBox::list(const QString &folder, const std::vector<FolderEntry> &subFolders) {
     clear();
     const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
     QString path = QStringLiteral("/");
     int depth = 0;
-    auto addEntry = [this](const QIcon &icon, const QString &text, const QString &target,
+    auto addEntry = [this](const QIcon &icon, const QString &name, const QString &target,
                            int indent) {
-        auto *item = new QListWidgetItem(icon, QString(indent * 2, QLatin1Char(' ')) + text, this);
+        auto *item = new QListWidgetItem(
+            icon, QString(indent * 2, QLatin1Char(' ')) + shownName(name), this);
         item->setData(PathRole, target);
-        item->setToolTip(target);
+        item->setToolTip(shownName(target));
     };
     addEntry(open, path, path, depth);
     const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -88,8 +90,9 @@ void DirListBox::list(const QString &folder, const QStringList &subFolders) {
         addEntry(open, part, path, ++depth);
     }
     setCurrentRow(count() - 1);
-    for (const QString &sub : subFolders) {
-        addEntry(closed, sub, QDir::cleanPath(folder + QLatin1Char('/') + sub), depth + 1);
+    for (const FolderEntry &sub : subFolders) {
+        addEntry(closed, sub.name, QDir::cleanPath(folder + QLatin1Char('/') + sub.name),
+                 depth + 1);
     }
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "platform/folderentries.h"
 #include "platform/twips.h"
 
 #include <QHash>
 #include <QListWidget>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
 // The folder list: the path from the root down to the current folder, then its
-// sub-folders. Choosing one (double click or Enter) moves there.
+// sub-folders. Choosing one (double click or Enter) moves there. Path holds the
+// names as the file system does (filesystemnames.h).
 class DirListBox : public QListWidget {
 public:
     DirListBox(QWidget *form, const QString &name, const TwipsRect &place, float fontPoints);
@@ -24,7 +27,7 @@ public:
     std::function<void()> Change;
 
 private:
-    void list(const QString &folder, const QStringList &subFolders);
+    void list(const QString &folder, const std::vector<FolderEntry> &subFolders);
     void choose(QListWidgetItem *item);
 
     QString m_path;

@@ -1,8 +1,7 @@
 #include "platform/drivelistbox.h"
 
 #include "platform/controllook.h"
-
-#include <QDir>
+#include "platform/filesystemnames.h"
 
 namespace platform {
 
@@ -11,7 +10,7 @@ DriveListBox::DriveListBox(QWidget *form, const QString &name, const TwipsRect &
     : QComboBox(form) {
     placeControl(*this, name, place, fontPoints);
     // Known before the first fill, so that the list holds it even where it is not a listed mount.
-    m_drive = driveOfPath(QDir::currentPath()).entry;
+    m_drive = driveOfPath(currentFolder()).entry;
     fill();
     connect(this, &QComboBox::activated, this, [this](int) {
         if (currentText() != m_drive) {

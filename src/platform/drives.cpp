@@ -1,6 +1,7 @@
 #include "platform/drives.h"
 
-#include <QDir>
+#include "platform/filesystemnames.h"
+
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -62,7 +63,7 @@ std::vector<Drive> mountedDrives() {
 }
 
 Drive driveOfPath(const QString &path) {
-    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const QString absolute = absoluteName(path);
     Drive best{QStringLiteral("/"), QStringLiteral("/")};
     bool found = false;
     for (const Drive &drive : mountedDrives()) {

@@ -1,17 +1,19 @@
 #include "platform/filelistbox.h"
 
 #include "platform/controllook.h"
+#include "platform/filesystemnames.h"
+#include "platform/folderentries.h"
 
-#include <QDir>
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
 namespace platform {
 
 namespace {
+
+constexpr int NameRole = Qt::UserRole;
 
 QRegularExpression maskExpression(const QString &mask) {
     QString expression;
@@ -46,7 +48,7 @@ bool FileMask::matches(const QString &name) const {
 FileListBox::FileListBox(QWidget *form, const QString &name, const TwipsRect &place,
                          float fontPoints)
     : QListWidget(form)
-    , m_path(QDir::currentPath())
+    , m_path(currentFolder())
     , m_pattern(QStringLiteral("*.*")) {
     placeControl(*this, name, place, fontPoints);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -86,30 +88,21 @@ void FileListBox::setListIndex(int index) {
 
 QString FileListBox::List(int index) const {
     const QListWidgetItem *entry = item(index);
-    return entry == nullptr ? QString() : entry->text();
+    return entry == nullptr ? QString() : entry->data(NameRole).toString();
 }
 
 void FileListBox::Refresh() {
     const FileMask mask(m_pattern);
-    QStringList names;
-    std::error_code failed;
-    const std::filesystem::path folder(QFile::encodeName(m_path).constData());
-    for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
-         entry.increment(failed)) {
-        const QString name = QFile::decodeName(entry->path().filename().c_str());
-        std::error_code notRegular;
-        if (!name.startsWith(QLatin1Char('.')) && entry->is_regular_file(notRegular) &&
-            mask.matches(name)) {
-            names.append(name);
-        }
-    }
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
     QSignalBlocker quiet(this);
     clear();
-    addItems(names);
+    const std::vector<FolderEntry> files =
+        readFolder(m_path, EntryKind::RegularFile).value_or(std::vector<FolderEntry>());
+    for (const FolderEntry &file : files) {
+        if (mask.matches(file.shown)) {
+            auto *entry = new QListWidgetItem(file.shown, this);
+            entry->setData(NameRole, file.name);
+        }
+    }
     setCurrentRow(-1);
 }
 

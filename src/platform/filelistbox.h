@@ -12,7 +12,8 @@
 namespace platform {
 
 // The file list: the regular, non-hidden files of a folder whose names match
-// the pattern, sorted by name.
+// the pattern, sorted by name. Path, FileName and List hold names as the file
+// system does (filesystemnames.h); the entries show them as shownName does.
 class FileListBox : public QListWidget {
 public:
     FileListBox(QWidget *form, const QString &name, const TwipsRect &place, float fontPoints);
@@ -28,6 +29,7 @@ public:
     // selects none and raises nothing.
     void setListIndex(int index);
     int ListCount() const { return count(); }
+    // The name of the entry at the index; empty when there is none.
     QString List(int index) const;
     void Refresh();
 

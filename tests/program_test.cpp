@@ -598,6 +598,26 @@ INSTANTIATE_TEST_SUITE_P(
                 messageShown<shell::Program_BadTransmit>(), true, QByteArray()}),
     caseName<Failure>);
 
+// A boot loader that echoes and prints while it is loaded: the run reads past what
+// it says, keeping no more than the receive buffer, and the code goes out untouched.
+TEST_F(ProgramTest, ADeviceThatTalksBackDuringTheTransferNeitherStopsTheRunNorFillsMemory) {
+    const std::string code = codeBytes(16 * 1024);
+    const TempLoadFile file(Revision + DeviceSetup + "<CODE>\r\n" + code);
+    prepare(shell::QOR4710Texts, file);
+    device.talkBack(128);
+    int mostWaiting = 0;
+
+    const RunView view = pressProgram(
+        [&] { mostWaiting = std::max(mostWaiting, program().MSComm1.InBufferCount()); });
+
+    EXPECT_EQ(device.received(), QByteArray::fromStdString(code + " "));
+    EXPECT_EQ(view.percents.back(), QStringLiteral("100 %"));
+    EXPECT_EQ(mostWaiting, program().MSComm1.InBufferSize());
+    EXPECT_FALSE(shown<shell::Program_BadTransmit>() || shown<shell::Program_NoReply>());
+    expectProgressReset();
+    expectRunEnded();
+}
+
 TEST_F(ProgramTest, AShortCommandTextSendsNothingAndTheReplyIsStillAwaited) {
     const TempLoadFile file(Revision + "<COMMAND STRING>\r\nX<END COMMAND STRING>\r\n" +
                                 "<CODE>\r\nAB",

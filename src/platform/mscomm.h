@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,7 @@ public:
     // Queues the characters for sending, one byte each; any length is taken.
     void setOutput(const QString &text);
     // Takes all waiting characters out of the receive buffer; nothing on a closed port.
+    // The buffer holds InBufferSize characters: what arrives when it is full is lost.
     QString Input();
     // 0 on a closed port.
     int InBufferCount() const;
@@ -89,6 +91,7 @@ private:
     [[noreturn]] void lose();
     bool deviceHungUp() const;
     void portHasInput();
+    void postReceive();
     void portFailed();
     void raiseReceive(unsigned session);
     Error absent() const;
@@ -96,6 +99,7 @@ private:
 
     std::unique_ptr<QSerialPort> m_port;
     std::optional<QStringList> m_portMap;
+    QByteArray m_input;
     int m_lockDescriptor = -1;
     int m_commPort = 1;
     QString m_settings = QStringLiteral("9600,n,8,1");

@@ -295,11 +295,11 @@ TEST_F(MSCommTest, AbsentPortsAndBadNumbersFail) {
     const struct {
         int port;
         int expected;
-    } cases[] = {{2, errors::PortAbsent},
+    } cases[] = {{2, errors::PortUnlisted},
                  {3, errors::PortAbsent},
                  {4, errors::NotASerialDevice},
-                 {5, errors::PortAbsent},
-                 {16, errors::PortAbsent}};
+                 {5, errors::PortUnlisted},
+                 {16, errors::PortUnlisted}};
     for (const auto &[port, expected] : cases) {
         SCOPED_TRACE(port);
         comm.setCommPort(port);

@@ -225,6 +225,11 @@ void MSComm::openPort() {
         takePortMap();
     }
     const QString device = m_portMap->at(m_commPort - FirstSerialPort);
+    if (device.isEmpty()) {
+        m_device.clear();
+        throw Error(errors::PortUnlisted,
+                    QStringLiteral("No serial device is listed as port %1.").arg(m_commPort));
+    }
     m_device = QFileInfo(device).canonicalFilePath();
     if (m_device.isEmpty()) {
         m_device = device;

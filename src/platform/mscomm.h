@@ -27,6 +27,8 @@ inline constexpr int PortNotOpen = 8008;
 inline constexpr int WriteFailed = 8009;
 inline constexpr int DeviceGone = 8010;
 inline constexpr int NotASerialDevice = 8011;
+// The system lists no device under that number: no device failed.
+inline constexpr int PortUnlisted = 8012;
 } // namespace errors
 
 // The serial communications control: one port, numbered 1 to 16, opened

@@ -1,6 +1,7 @@
 #include "ports/selcom.h"
 #include "programming/program.h"
 #include "support/simulateddevice.h"
+#include "support/standarderror.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -47,6 +48,8 @@ private:
 
 void portScan(benchmark::State &state) {
     const SixteenPorts ports;
+    // Each scan writes a line for every held or missing port; they would bury the figures.
+    const testsupport::StandardErrorCapture lines;
     auto &selCom = ports::SelCom::instance();
     programming::Program::instance();
     for (auto _ : state) {

@@ -52,6 +52,27 @@ bool runEventsUntil(const std::function<bool()> &condition) {
     return true;
 }
 
+// Lets events run until the device has sent everything and nothing waits at the port
+// for a while: the pseudo-terminal hands on what the device wrote a little later.
+bool runEventsUntilAllRead(const SimulatedDevice &device, const std::function<void()> &eachPass) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + 10s;
+    Clock::time_point lastBusy = Clock::now();
+    for (;;) {
+        eachPass();
+        platform::doEvents();
+        const Clock::time_point now = Clock::now();
+        if (device.unsent() > 0 || device.waitingAtPort() > 0) {
+            lastBusy = now;
+        } else if (now - lastBusy >= 100ms) {
+            return true;
+        }
+        if (now > deadline) {
+            return false;
+        }
+    }
+}
+
 // Waits for the device thread or the kernel while no event of ours runs.
 bool waitWithoutEvents(const std::function<bool()> &condition) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -274,11 +295,11 @@ TEST_F(MSCommTest, AbsentPortsAndBadNumbersFail) {
     const struct {
         int port;
         int expected;
-    } cases[] = {{2, errors::PortAbsent},
+    } cases[] = {{2, errors::PortUnlisted},
                  {3, errors::PortAbsent},
                  {4, errors::NotASerialDevice},
-                 {5, errors::PortAbsent},
-                 {16, errors::PortAbsent}};
+                 {5, errors::PortUnlisted},
+                 {16, errors::PortUnlisted}};
     for (const auto &[port, expected] : cases) {
         SCOPED_TRACE(port);
         comm.setCommPort(port);
@@ -573,6 +594,47 @@ TEST_F(MSCommTest, AReplyInPiecesIsCollectedWhole) {
     EXPECT_EQ(reply, "FLASH CLEAR");
     EXPECT_TRUE(countsMatch);
     EXPECT_EQ(comm.InBufferCount(), 0);
+}
+
+// A device that talks while nobody reads: what finds the receive buffer full is lost,
+// and the line is read all the same.
+TEST_F(MSCommTest, TheInputKeepsTheOldestCharactersUpToItsSizeAndTheLineIsStillRead) {
+    int raised = 0;
+    comm.OnComm = [&] { ++raised; };
+    open();
+    const QByteArray noise = patterned(256 * 1024).toLatin1();
+    device.send(noise);
+
+    int most = 0;
+    ASSERT_TRUE(runEventsUntilAllRead(device, [&] { most = std::max(most, comm.InBufferCount()); }))
+        << "the device is held up";
+    EXPECT_EQ(most, comm.InBufferSize());
+    EXPECT_EQ(comm.InBufferCount(), comm.InBufferSize());
+    EXPECT_GE(raised, 1);
+    EXPECT_EQ(comm.Input(), QString::fromLatin1(noise.first(comm.InBufferSize())));
+    EXPECT_EQ(comm.InBufferCount(), 0);
+
+    // Room again: a reply that comes now arrives whole, collected as OnComm comes.
+    QString reply;
+    comm.OnComm = [&] { reply += comm.Input(); };
+    device.send("FLASH CLEAR");
+    ASSERT_TRUE(runEventsUntil([&] { return reply.size() >= 11; }));
+    EXPECT_EQ(reply, "FLASH CLEAR");
+}
+
+TEST_F(MSCommTest, ClosingThePortEmptiesTheInput) {
+    open();
+    device.send("left over");
+    ASSERT_TRUE(runEventsUntil([&] { return comm.InBufferCount() == 9; }));
+
+    comm.setPortOpen(false);
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    open();
+    for (int pass = 0; pass < 20; ++pass) {
+        platform::doEvents();
+    }
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    EXPECT_EQ(comm.Input(), "");
 }
 
 TEST_F(MSCommTest, AClosedPortTakesNoOutput) {

@@ -12,6 +12,7 @@
 #include "support/mouse.h"
 #include "support/pages.h"
 #include "support/simulateddevice.h"
+#include "support/standarderror.h"
 #include "support/temploadfile.h"
 
 #include <QImage>
@@ -704,6 +705,71 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ProgramTest &test, SimulatedDevice &, const TempLoadFile &) { test.takePort(); },
                 messageShown<shell::Program_BadTransmit>(), true, QByteArray()}),
     caseName<Failure>);
+
+// The message form keeps its fixed text; the system's reason goes to standard error.
+TEST_F(ProgramTest, APortThatFailsToOpenWritesItsReasonAsOneLine) {
+    const TempLoadFile file(WorkedExample);
+    prepare(shell::QOR4710Texts, file);
+    const struct {
+        const char *name;
+        std::function<QString()> arrange; // gives the device path of port 1
+        const char *reason;
+    } cases[] = {{"TakenByAnother",
+                  [this] {
+                      takePort();
+                      return device.path();
+                  },
+                  "is in use"},
+                 {"GoneAfterTheScan",
+                  [] {
+                      auto gone = std::make_unique<SimulatedDevice>();
+                      const QString path = gone->path();
+                      setPorts({path});
+                      program().MSComm1.takePortMap();
+                      return path;
+                  },
+                  "does not exist"}};
+    for (const auto &[name, arrange, reason] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = arrange();
+        const testsupport::StandardErrorCapture standardError;
+
+        pressProgram();
+
+        EXPECT_TRUE(shown<shell::Program_BadTransmit>());
+        EXPECT_EQ(shell::Program_BadTransmit::instance().Label1.Caption(),
+                  QStringLiteral("File transfer error."));
+        expectRunEnded();
+        const QStringList lines = standardError.lines();
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("pellatin: ")));
+        EXPECT_TRUE(
+            lines[0].contains(QStringLiteral("Port 1 (%1) %2").arg(path, QLatin1String(reason))))
+            << lines[0].toStdString();
+        closeMessages();
+        rival.reset();
+    }
+}
+
+// A boot loader that echoes and prints while it is loaded: the run reads past what
+// it says, keeping no more than the receive buffer, and the code goes out untouched.
+TEST_F(ProgramTest, ADeviceThatTalksBackDuringTheTransferNeitherStopsTheRunNorFillsMemory) {
+    const std::string code = codeBytes(16 * 1024);
+    const TempLoadFile file(Revision + DeviceSetup + "<CODE>\r\n" + code);
+    prepare(shell::QOR4710Texts, file);
+    device.talkBack(128);
+    int mostWaiting = 0;
+
+    const RunView view = pressProgram(
+        [&] { mostWaiting = std::max(mostWaiting, program().MSComm1.InBufferCount()); });
+
+    EXPECT_EQ(device.received(), QByteArray::fromStdString(code + " "));
+    EXPECT_EQ(view.percents.back(), QStringLiteral("100 %"));
+    EXPECT_EQ(mostWaiting, program().MSComm1.InBufferSize());
+    EXPECT_FALSE(shown<shell::Program_BadTransmit>() || shown<shell::Program_NoReply>());
+    expectProgressReset();
+    expectRunEnded();
+}
 
 TEST_F(ProgramTest, AShortCommandTextSendsNothingAndTheReplyIsStillAwaited) {
     const TempLoadFile file(Revision + "<COMMAND STRING>\r\nX<END COMMAND STRING>\r\n" +

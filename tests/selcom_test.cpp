@@ -8,14 +8,17 @@
 #include "support/mouse.h"
 #include "support/pages.h"
 #include "support/simulateddevice.h"
+#include "support/standarderror.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -230,6 +233,53 @@ TEST_F(PortPage, TheChosenPortsDeviceGoneMeanwhileFailsToOpenAndNoOtherTakesItsN
     backToDevicePage();
     chooseDeviceAndGoToPortPage();
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("Com:   1"), QStringLiteral("Com:   2")}));
+}
+
+// The page only leaves a failing port out: its reason goes to standard error, one line a
+// port, for ports that have a device; a number without one is no failure.
+TEST_F(PortPage, EachListedPortThatFailsToOpenWritesOneLineWithItsReason) {
+    SimulatedDevice free;
+    SimulatedDevice held;
+    held.setHeldElsewhere(true);
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = folder.filePath(QStringLiteral("missing"));
+    setPorts({free.path(), held.path(), QString(), fifo, missing});
+    const testsupport::StandardErrorCapture standardError;
+
+    chooseDeviceAndGoToPortPage();
+
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Com:   1")});
+    EXPECT_FALSE(shell::SelCom_NoFreeCom::isLoaded());
+    const QStringList lines = standardError.lines();
+    const struct {
+        int port;
+        QString device;
+        const char *reason;
+    } expected[] = {{2, held.path(), "is in use"},
+                    {4, QFileInfo(fifo).canonicalFilePath(), "is not a serial device"},
+                    {5, missing, "does not exist"}};
+    ASSERT_EQ(lines.size(), std::size(expected)) << lines.join(QLatin1Char('\n')).toStdString();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const QString port =
+            QStringLiteral("Port %1 (%2)").arg(expected[i].port).arg(expected[i].device);
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("pellatin: ")));
+        EXPECT_TRUE(lines[i].contains(port + QLatin1Char(' ') + QLatin1String(expected[i].reason)))
+            << lines[i].toStdString();
+    }
+}
+
+TEST_F(PortPage, AScanWhereEveryListedPortOpensWritesNothing) {
+    SimulatedDevice first;
+    SimulatedDevice second;
+    setPorts({first.path(), QString(), second.path()});
+    const testsupport::StandardErrorCapture standardError;
+
+    chooseDeviceAndGoToPortPage();
+
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(standardError.lines(), QStringList());
 }
 
 // The port is open while its entry is added, and the line is put back as it was

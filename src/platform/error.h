@@ -32,14 +32,20 @@ inline constexpr int InvalidIndex = 381;
 
 // Runs one statement at risk of a handler that goes on past failing statements.
 // Returns true when the statement failed; the failure is then cleared, so the
-// caller tests the error state right after the statement, or ignores it.
-template <typename Statement> bool attempt(Statement &&statement) {
+// caller tests the error state right after the statement, or ignores it. `note`
+// sees the failure before it is cleared.
+template <typename Statement, typename Note> bool attempt(Statement &&statement, Note &&note) {
     try {
         std::forward<Statement>(statement)();
         return false;
-    } catch (const Error &) {
+    } catch (const Error &error) {
+        std::forward<Note>(note)(error);
         return true;
     }
+}
+
+template <typename Statement> bool attempt(Statement &&statement) {
+    return attempt(std::forward<Statement>(statement), [](const Error &) {});
 }
 
 } // namespace platform

@@ -9,9 +9,11 @@
 #include <QSerialPort>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -223,6 +225,11 @@ void MSComm::openPort() {
         takePortMap();
     }
     const QString device = m_portMap->at(m_commPort - FirstSerialPort);
+    if (device.isEmpty()) {
+        m_device.clear();
+        throw Error(errors::PortUnlisted,
+                    QStringLiteral("No serial device is listed as port %1.").arg(m_commPort));
+    }
     m_device = QFileInfo(device).canonicalFilePath();
     if (m_device.isEmpty()) {
         m_device = device;
@@ -323,6 +330,7 @@ void MSComm::requireSerialDevice() const {
 void MSComm::release() {
     ++m_session;
     m_receivePosted = false;
+    m_input.clear();
     if (m_port->isOpen()) {
         m_port->close();
     }
@@ -343,11 +351,11 @@ void MSComm::setOutput(const QString &text) {
 }
 
 QString MSComm::Input() {
-    return PortOpen() ? QString::fromLatin1(m_port->readAll()) : QString();
+    return PortOpen() ? QString::fromLatin1(std::exchange(m_input, {})) : QString();
 }
 
 int MSComm::InBufferCount() const {
-    return PortOpen() ? static_cast<int>(m_port->bytesAvailable()) : 0;
+    return PortOpen() ? static_cast<int>(m_input.size()) : 0;
 }
 
 int MSComm::OutBufferCount() {
@@ -400,7 +408,19 @@ void MSComm::portFailed() {
         Qt::QueuedConnection);
 }
 
+// The port is read as soon as it has input, so that a device that keeps talking is never
+// held up, and its input kept only to the size of the receive buffer.
 void MSComm::portHasInput() {
+    const QByteArray arrived = m_port->readAll();
+    const qsizetype room = InBufferSize() - m_input.size();
+    if (arrived.isEmpty() || room <= 0) {
+        return;
+    }
+    m_input.append(arrived.first(std::min(room, arrived.size())));
+    postReceive();
+}
+
+void MSComm::postReceive() {
     if (m_receivePosted) {
         return;
     }
@@ -430,7 +450,7 @@ void MSComm::raiseReceive(unsigned session) {
     m_raising = false;
     if (m_raiseAgain) {
         m_raiseAgain = false;
-        portHasInput();
+        postReceive();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,8 @@ inline constexpr int PortNotOpen = 8008;
 inline constexpr int WriteFailed = 8009;
 inline constexpr int DeviceGone = 8010;
 inline constexpr int NotASerialDevice = 8011;
+// The system lists no device under that number: no device failed.
+inline constexpr int PortUnlisted = 8012;
 } // namespace errors
 
 // The serial communications control: one port, numbered 1 to 16, opened
@@ -63,6 +66,7 @@ public:
     // Queues the characters for sending, one byte each; any length is taken.
     void setOutput(const QString &text);
     // Takes all waiting characters out of the receive buffer; nothing on a closed port.
+    // The buffer holds InBufferSize characters: what arrives when it is full is lost.
     QString Input();
     // 0 on a closed port.
     int InBufferCount() const;
@@ -89,6 +93,7 @@ private:
     [[noreturn]] void lose();
     bool deviceHungUp() const;
     void portHasInput();
+    void postReceive();
     void portFailed();
     void raiseReceive(unsigned session);
     Error absent() const;
@@ -96,6 +101,7 @@ private:
 
     std::unique_ptr<QSerialPort> m_port;
     std::optional<QStringList> m_portMap;
+    QByteArray m_input;
     int m_lockDescriptor = -1;
     int m_commPort = 1;
     QString m_settings = QStringLiteral("9600,n,8,1");

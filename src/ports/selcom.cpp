@@ -2,7 +2,9 @@
 
 #include "loadfile/selfile.h"
 #include "platform/error.h"
+#include "platform/mscomm.h"
 #include "platform/serialports.h"
+#include "platform/standarderror.h"
 #include "programming/program.h"
 #include "shell/messageforms.h"
 
@@ -15,6 +17,14 @@ namespace {
 QString portEntry(int port) {
     const QString prefix = port < 10 ? QStringLiteral("Com:  ") : QStringLiteral("Com: ");
     return prefix + QLatin1Char(' ') + QString::number(port);
+}
+
+// The page only leaves a port out, so the reason goes to standard error; a number the
+// system lists no device for is no failure, and every scan would repeat it.
+void noteOpenFailure(const platform::Error &error) {
+    if (error.number() != platform::errors::PortUnlisted) {
+        platform::noteOnStandardError(error);
+    }
 }
 
 } // namespace
@@ -45,7 +55,8 @@ void SelCom::Form_Activate() {
     MSComm1.takePortMap();
     for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
         const bool numberFailed = platform::attempt([&] { MSComm1.setCommPort(port); });
-        const bool openFailed = platform::attempt([&] { MSComm1.setPortOpen(true); });
+        const bool openFailed =
+            platform::attempt([&] { MSComm1.setPortOpen(true); }, noteOpenFailure);
         if (!numberFailed && !openFailed) {
             ComPort.AddItem(portEntry(port));
             platform::attempt([&] { ComPort.setItemData(ComPort.NewIndex(), port); });

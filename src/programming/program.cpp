@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "platform/doevents.h"
 #include "platform/error.h"
+#include "platform/standarderror.h"
 #include "ports/selcom.h"
 #include "programming/progress.h"
 #include "shell/devices.h"
@@ -136,7 +137,8 @@ void Program::ProgButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float
 Program::RunEnd Program::programmingRun(platform::BinaryFile &loadFile) {
     const bool secondDevice =
         ProgDev.Caption().compare(shell::CorvexTexts.title, Qt::CaseInsensitive) == 0;
-    if (platform::attempt([&] { portSetup(secondDevice); })) {
+    // The message form has no room for the reason: standard error gets it.
+    if (platform::attempt([&] { portSetup(secondDevice); }, platform::noteOnStandardError)) {
         report<shell::Program_BadTransmit>();
         return RunEnd::Failed;
     }

@@ -110,6 +110,20 @@ void SimulatedDevice::send(const QByteArray &bytes) {
     wake();
 }
 
+void SimulatedDevice::talkBack(int bytesPerByte) {
+    std::lock_guard lock(m_mutex);
+    m_talkBack = bytesPerByte;
+}
+
+qsizetype SimulatedDevice::unsent() const {
+    std::lock_guard lock(m_mutex);
+    qsizetype bytes = m_chatter;
+    for (const Outgoing &outgoing : m_outgoing) {
+        bytes += outgoing.bytes.size();
+    }
+    return bytes;
+}
+
 void SimulatedDevice::setReading(bool reading) {
     {
         std::lock_guard lock(m_mutex);
@@ -220,7 +234,7 @@ void SimulatedDevice::run() {
         }
         sendDue(now);
         const qsizetype readable = allowance(now);
-        const bool writing = m_master >= 0 && !m_outgoing.empty() && m_outgoing.front().due <= now;
+        const bool writing = hasDue(now);
         pollfd descriptors[2] = {
             {m_wake, POLLIN, 0},
             {readable > 0 || writing ? m_master : -1,
@@ -277,6 +291,7 @@ int SimulatedDevice::timeout(Clock::time_point now) const {
 
 void SimulatedDevice::record(const QByteArray &bytes, Clock::time_point now) {
     m_received.append(bytes);
+    m_chatter += bytes.size() * m_talkBack;
     m_arrivals.push_back(Arrival{now, bytes});
     m_lineOnArrival = line();
     if (m_rate > 0) {
@@ -321,6 +336,28 @@ void SimulatedDevice::sendDue(Clock::time_point now) {
         }
         m_outgoing.erase(m_outgoing.begin());
     }
+    sendChatter();
+}
+
+void SimulatedDevice::sendChatter() {
+    static const QByteArray text = QByteArray("boot: debug output\r\n").repeated(256);
+    // A pseudo-terminal the program has closed echoes what comes in; a real line drops it.
+    if (m_chatter > 0 && !line().raw) {
+        m_chatter = 0;
+    }
+    while (m_master >= 0 && m_chatter > 0) {
+        const ssize_t written =
+            ::write(m_master, text.constData(), std::min<qsizetype>(m_chatter, text.size()));
+        if (written <= 0) {
+            return;
+        }
+        m_chatter -= written;
+    }
+}
+
+bool SimulatedDevice::hasDue(Clock::time_point now) const {
+    return m_master >= 0 &&
+           ((!m_outgoing.empty() && m_outgoing.front().due <= now) || m_chatter > 0);
 }
 
 void SimulatedDevice::closeMaster() {
@@ -328,6 +365,7 @@ void SimulatedDevice::closeMaster() {
         ::close(m_master);
         m_master = -1;
         m_outgoing.clear();
+        m_chatter = 0;
     }
     m_vanished.notify_all();
 }

@@ -48,6 +48,12 @@ public:
     // Sends at once. Send only while the program has the port open: before that
     // the slave is a terminal that echoes.
     void send(const QByteArray &bytes);
+    // Like a boot loader that echoes and prints: for every byte it reads, sends this many
+    // bytes of text, as fast as the line takes them; 0: quiet again. What it has still
+    // to say when the program closes the port is lost, as on a real line.
+    void talkBack(int bytesPerByte);
+    // Bytes the device has still to send.
+    qsizetype unsent() const;
     // false: reads nothing, so the program's output backs up; true: reads again.
     void setReading(bool reading);
     // Reads no faster than a line of this many bytes a second; 0: as fast as bytes come.
@@ -91,6 +97,8 @@ private:
     void record(const QByteArray &bytes, Clock::time_point now);
     void schedule(const QByteArray &bytes, Clock::time_point due);
     void sendDue(Clock::time_point now);
+    void sendChatter();
+    bool hasDue(Clock::time_point now) const;
     void closeMaster();
 
     int m_master = -1;
@@ -106,6 +114,8 @@ private:
     bool m_vanishRequested = false;
     qsizetype m_vanishAt = -1;
     int m_rate = 0;
+    int m_talkBack = 0;
+    qsizetype m_chatter = 0;
     double m_tokens = 0;
     Clock::time_point m_refilled;
     QByteArray m_received;

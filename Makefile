@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench fuzz pages screenshots clean
+.PHONY: run test build deps sanitize bench fuzz pages screenshots clean
 
 run: build
 	./$(BUILD_DIR)/pellatin
@@ -18,6 +18,15 @@ build: deps
 
 deps:
 	./scripts/install-deps
+
+# Every test, the end-to-end ones too, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in their own tree; any error they find fails its test.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+sanitize: deps
+	cmake -S . -B build-sanitize -DPELLATIN_TESTS=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks: built in their own tree with optimisation, not part of `make test`.
 bench: deps
@@ -45,4 +54,4 @@ screenshots: build
 	  $(BUILD_DIR)/tests/simulateddevices $(BUILD_DIR)/tests/grabscreen docs
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-fuzz
+	rm -rf $(BUILD_DIR) build-sanitize build-bench build-fuzz

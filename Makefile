@@ -34,15 +34,22 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	for b in build-bench/bench/*_bench; do $$b; done
 
-# libFuzzer targets need clang; FUZZ_SECONDS sets how long each runs.
+# libFuzzer targets need clang; FUZZ_SECONDS sets how long each session runs. Each fuzzer
+# runs twice: on its own corpus of small inputs, then on the load files its build wrote
+# to seeds/, which pass the reader's 128 KiB block (FUZZ_MAX_LEN leaves them room). Those
+# run some 30 times slower, so they keep a corpus of their own and do not slow the first.
 FUZZ_SECONDS ?= 60
+FUZZ_MAX_LEN ?= 262144
 fuzz:
 	./scripts/install-deps fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLATIN_TESTS=OFF -DPELLATIN_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	for f in build-fuzz/tests/fuzz/*_fuzzer; do \
-	  corpus=build-fuzz/corpus/$$(basename $$f); mkdir -p $$corpus; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $$corpus; done
+	  name=$$(basename $$f); corpus=build-fuzz/corpus/$$name; seeds=build-fuzz/seeds/$$name; \
+	  mkdir -p $$corpus $$corpus-large $$seeds; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $$corpus && \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) $$corpus-large $$seeds \
+	  || exit 1; done
 
 # Each page rendered to pages/*.png.
 pages: build

@@ -188,7 +188,8 @@ TEST(BinaryFile, OneByteReadsGetEveryByteInOrder) {
     opened.open(file.path());
     std::string read;
     std::string buffer(1, ' ');
-    while (opened.read(buffer) == 1) {
+    // Bounded: a reader that never reports the end must fail here, not spin.
+    while (read.size() <= bytes.size() && opened.read(buffer) == 1) {
         read += buffer;
     }
     EXPECT_EQ(read, bytes);

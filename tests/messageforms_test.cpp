@@ -7,6 +7,7 @@
 #include "support/pages.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -136,15 +137,17 @@ TEST_F(MessageForms, OkWithAnyButtonClosesItAndThePageUnderItIsActiveAgain) {
     auto &page = SelDev::instance();
     for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
         shell::showMessageForm<shell::SelCom_NoCom>(page);
-        auto &message = shell::SelCom_NoCom::instance();
-        EXPECT_EQ(platform::Form::activeForm(), &message);
-        testsupport::press(&message.OKButton(0), button, QPoint(10, 10));
-        EXPECT_TRUE(message.OKButton(1).Visible());
-        testsupport::release(&message.OKButton(1), button, QPoint(400, 10));
-        EXPECT_FALSE(message.isVisible());
+        // The release unloads the form, and the events it lets run may delete it.
+        QPointer<shell::MessageForm> message(&shell::SelCom_NoCom::instance());
+        EXPECT_EQ(platform::Form::activeForm(), message.data());
+        testsupport::press(&message->OKButton(0), button, QPoint(10, 10));
+        EXPECT_TRUE(message->OKButton(1).Visible());
+        testsupport::release(&message->OKButton(1), button, QPoint(400, 10));
+        EXPECT_TRUE(message.isNull() || !message->isVisible());
         EXPECT_FALSE(shell::SelCom_NoCom::isLoaded());
         EXPECT_EQ(platform::Form::activeForm(), &page);
         testsupport::flushUnloadedForms();
+        EXPECT_TRUE(message.isNull());
     }
 }
 

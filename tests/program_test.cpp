@@ -21,10 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,28 @@ bool buttonsEnabled() {
         }
     }
     return true;
+}
+
+// Many times the longest run here, which takes well under a second.
+constexpr auto RunDeadline = 10s;
+
+// Where a run stood when it outlasted the deadline.
+std::string runState(const SimulatedDevice &device) {
+    const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
+    std::ostringstream state;
+    state << "port open: " << yesNo(program().MSComm1.PortOpen())
+          << ", reply awaited: " << yesNo(program().AwaitingReply)
+          << ", wait timer on: " << yesNo(program().WaitTimer.Enabled()) << ", progress \""
+          << program().PercentText.Caption().toStdString()
+          << "\", bytes at the device: " << device.received().size();
+    return state.str();
+}
+
+// Ends a run from inside its waits: each wait stops on one of these.
+void endRun() {
+    program().AwaitingReply = false;
+    program().WaitTimer.setTag(QStringLiteral("1"));
+    program().MSComm1.setPortOpen(false);
 }
 
 // What the page showed while the run had the port open, seen from inside its waits.
@@ -153,7 +177,8 @@ protected:
         closeMessages();
     }
 
-    // Presses PROGRAM, running `during` on every pass of the run's waits.
+    // Presses PROGRAM, running `during` on every pass of the run's waits. A run that
+    // outlasts the deadline fails the test and is ended.
     RunView pressProgram(const std::function<void()> &during = {},
                          Qt::MouseButton button = Qt::LeftButton) {
         return watchRun([&] { testsupport::click(&program().ProgButton(0), button); }, during);
@@ -163,9 +188,20 @@ protected:
     RunView watchRun(const std::function<void()> &start, const std::function<void()> &during) {
         RunView view;
         bool statusBefore = false;
+        const auto deadline = std::chrono::steady_clock::now() + RunDeadline;
+        bool overran = false;
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (std::chrono::steady_clock::now() > deadline) {
+                if (!overran) {
+                    overran = true;
+                    ADD_FAILURE() << "The run has not ended within " << RunDeadline.count()
+                                  << " s; the test ends it. Where it stood: " << runState(device);
+                }
+                endRun();
+                return;
+            }
             if (!program().MSComm1.PortOpen()) {
                 return;
             }

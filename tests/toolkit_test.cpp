@@ -378,9 +378,11 @@ TEST(Timer, TicksAtItsScaledIntervalOnlyWhileEnabledWithAnInterval) {
     }
     EXPECT_EQ(ticks, 0) << "an interval of 0 never ticks";
     timer.setInterval(3000);
-    while (ticks < 3) {
+    clock.restart();
+    while (ticks < 3 && clock.elapsed() < 5000) {
         platform::doEvents();
     }
+    EXPECT_GE(ticks, 3) << "three ticks 3 ms apart, awaited for 5 s";
     timer.setEnabled(false);
     const int stopped = ticks;
     clock.restart();

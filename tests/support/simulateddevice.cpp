@@ -146,7 +146,9 @@ void SimulatedDevice::vanish() {
     std::unique_lock lock(m_mutex);
     m_vanishRequested = true;
     wake();
-    m_vanished.wait(lock, [this] { return m_master < 0; });
+    if (!m_vanished.wait_for(lock, std::chrono::seconds(10), [this] { return m_master < 0; })) {
+        throw std::runtime_error("the device thread did not close the line within 10 s");
+    }
 }
 
 void SimulatedDevice::vanishAfter(qsizetype byteCount) {

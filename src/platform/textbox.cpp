@@ -37,7 +37,6 @@ TextBox::TextBox(QWidget *form, const QString &name, const TwipsRect &place, Lin
 void TextBox::setText(const QString &text) {
     m_text = text;
     setPlainText(shown(text, m_lines));
-    setAccessibleDescription(text);
 }
 
 } // namespace platform

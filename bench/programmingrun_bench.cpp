@@ -1,5 +1,6 @@
+#include "wizardbenchmarks.h"
+
 #include "loadfile/selfile.h"
-#include "platform/programend.h"
 #include "platform/timer.h"
 #include "ports/selcom.h"
 #include "programming/program.h"
@@ -8,7 +9,6 @@
 #include "support/simulateddevice.h"
 #include "support/temploadfile.h"
 
-#include <QApplication>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -170,22 +170,14 @@ BENCHMARK(programmingRun)
     ->Unit(benchmark::kSecond);
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    platform::setProgramEndHandler([] {});
-    shell::SelDev::instance().Show();
-    auto &ports = ports::SelCom::instance().ComPort;
-    ports.AddItem(QStringLiteral("COM1"));
-    ports.setItemData(ports.NewIndex(), 1);
-    ports.setListIndex(ports.NewIndex());
-    // Shown as the user sees it during a run; its activation need not read the file.
-    programming::Program::instance().setTag(QStringLiteral("1"));
-    shell::SelDev::instance().handOver(programming::Program::instance());
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runWizardBenchmarks(argc, argv, [] {
+        auto &ports = ports::SelCom::instance().ComPort;
+        ports.AddItem(QStringLiteral("COM1"));
+        ports.setItemData(ports.NewIndex(), 1);
+        ports.setListIndex(ports.NewIndex());
+        // Shown as the user sees it during a run; its activation need not read the file.
+        programming::Program::instance().setTag(QStringLiteral("1"));
+        shell::SelDev::instance().handOver(programming::Program::instance());
+    });
     return 0;
 }

@@ -1,10 +1,15 @@
 #include "platform/binaryfile.h"
 #include "platform/error.h"
+#include "support/errorof.h"
+#include "support/failingreads.h"
 #include "support/temploadfile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,22 +202,98 @@ TEST(BinaryFile, OneByteReadsGetEveryByteInOrder) {
     EXPECT_EQ(opened.position(), static_cast<std::int64_t>(bytes.size()));
 }
 
-TEST(BinaryFile, FileCutShortWhileOpenEndsTheReads) {
-    const TempLoadFile file(pseudoRandomBytes(1 << 20));
+// A read of the file must never take a failure for its end: the caller would use what it
+// read as the whole file.
+TEST(BinaryFile, AFileCutShortWhileOpenFailsWhereItsBytesRunOutUntilClosed) {
+    const std::string bytes = pseudoRandomBytes(1 << 20);
+    const TempLoadFile file(bytes);
     BinaryFile opened;
     opened.open(file.path());
     std::string buffer(10, ' ');
     opened.read(buffer);
     ASSERT_EQ(::truncate(file.path().c_str(), 100), 0);
 
-    buffer.assign(1, ' ');
-    std::int64_t reads = 0;
-    while (!opened.eof() && reads <= opened.length()) {
-        opened.read(buffer);
-        ++reads;
+    // What was fetched before the cut is still read out.
+    std::string read = buffer;
+    int failure = 0;
+    buffer.assign(4096, ' ');
+    while (failure == 0 && read.size() <= bytes.size()) {
+        failure = testsupport::errorOf([&] {
+            opened.read(buffer);
+            read += buffer;
+        });
     }
+    EXPECT_EQ(failure, platform::errors::DeviceIO);
+    EXPECT_LT(read.size(), bytes.size());
+    EXPECT_EQ(read, bytes.substr(0, read.size()));
+    EXPECT_FALSE(opened.eof());
+    EXPECT_EQ(opened.position(), static_cast<std::int64_t>(read.size()));
+    EXPECT_EQ(opened.length(), static_cast<std::int64_t>(bytes.size()));
+
+    buffer.assign(1, ' ');
+    EXPECT_EQ(testsupport::errorOf([&] { opened.read(buffer); }), platform::errors::DeviceIO);
+    EXPECT_EQ(testsupport::errorOf([&] { opened.available(); }), platform::errors::DeviceIO);
+    EXPECT_FALSE(opened.eof());
+
+    opened.close();
+    opened.open(file.path());
+    buffer.assign(101, ' ');
+    EXPECT_EQ(opened.read(buffer), 100u);
+    EXPECT_EQ(buffer, bytes.substr(0, 100) + " ");
     EXPECT_TRUE(opened.eof());
-    EXPECT_LE(opened.position(), opened.length());
+}
+
+TEST(BinaryFile, AReadErrorFailsTheReadThatMeetsItAndEveryReadAfterUntilClosed) {
+    const std::string bytes = pseudoRandomBytes(300000);
+    const TempLoadFile file(bytes);
+    const struct {
+        std::int64_t offset;
+        int error;
+    } cases[] = {
+        {0, EIO},
+        {5000, EIO},
+        {5500, ENXIO},
+        // Past the first block fetched from the system.
+        {200000, EIO},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("failing from " + std::to_string(c.offset));
+        BinaryFile opened;
+        {
+            const FailingReads failing(file.path(), c.offset, c.error);
+            opened.open(file.path());
+            std::string buffer(1000, ' ');
+            std::string read;
+            std::optional<platform::Error> failure;
+            while (!failure && read.size() < bytes.size()) {
+                try {
+                    opened.read(buffer);
+                    read += buffer;
+                } catch (const platform::Error &error) {
+                    failure = error;
+                }
+            }
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->number(), platform::errors::DeviceIO);
+            EXPECT_TRUE(
+                failure->description().contains(QString::fromLocal8Bit(std::strerror(c.error))))
+                << failure->description().toStdString();
+            EXPECT_EQ(read.size(), static_cast<std::size_t>(c.offset / 1000 * 1000));
+            EXPECT_EQ(read, bytes.substr(0, read.size()));
+            EXPECT_FALSE(opened.eof());
+            EXPECT_EQ(opened.position(), static_cast<std::int64_t>(read.size()));
+        }
+        // The medium is back, but the file stays failed until it is closed.
+        std::string buffer(1, ' ');
+        EXPECT_EQ(testsupport::errorOf([&] { opened.read(buffer); }), platform::errors::DeviceIO);
+        EXPECT_EQ(testsupport::errorOf([&] { opened.available(); }), platform::errors::DeviceIO);
+        opened.close();
+        opened.open(file.path());
+        buffer.assign(bytes.size() + 1, ' ');
+        EXPECT_EQ(opened.read(buffer), bytes.size());
+        EXPECT_EQ(buffer, bytes + " ");
+        EXPECT_TRUE(opened.eof());
+    }
 }
 
 TEST(BinaryFile, FileGrowingWhileOpenIsReadToItsLengthAtTheOpen) {

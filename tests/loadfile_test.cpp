@@ -2,12 +2,16 @@
 #include "loadfile/loadfilereader.h"
 #include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
+#include "platform/error.h"
+#include "support/errorof.h"
+#include "support/failingreads.h"
 #include "support/loadfiletrace.h"
 #include "support/naiveloadfile.h"
 #include "support/temploadfile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -353,7 +357,7 @@ TEST(LoadFileCheck, PathWithADoubledSeparator) {
     }
 }
 
-TEST(LoadFileReader, FileCutShortWhileOpenEndsScansAndCollections) {
+TEST(LoadFileReader, FileCutShortWhileOpenFailsScansAndCollections) {
     const std::string bytes = "<DEVICE SETUP>\r\n" + std::string(1 << 22, 'x');
     const TempLoadFile loadFile(bytes);
 
@@ -363,19 +367,47 @@ TEST(LoadFileReader, FileCutShortWhileOpenEndsScansAndCollections) {
     skipTwoBytes(file);
     ASSERT_EQ(::truncate(loadFile.path().c_str(), 1000), 0);
     StringTarget devSetup;
-    sectionCollection(file, markers::EndDeviceSetup, {&devSetup});
-    EXPECT_TRUE(file.eof());
+    EXPECT_EQ(testsupport::errorOf(
+                  [&] { sectionCollection(file, markers::EndDeviceSetup, {&devSetup}); }),
+              platform::errors::DeviceIO);
+    EXPECT_FALSE(file.eof());
     EXPECT_LE(file.position(), file.length());
-    EXPECT_LT(devSetup.text().size(), bytes.size());
-    EXPECT_FALSE(markerScan(file, markers::Code));
+    EXPECT_EQ(testsupport::errorOf([&] { markerScan(file, markers::Code); }),
+              platform::errors::DeviceIO);
     file.close();
 
     loadFile.rewrite(bytes);
     ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
     ASSERT_EQ(::truncate(loadFile.path().c_str(), 0), 0);
-    EXPECT_FALSE(markerScan(file, markers::Code));
-    EXPECT_TRUE(file.eof());
-    EXPECT_LE(file.position(), file.length());
+    EXPECT_EQ(testsupport::errorOf([&] { markerScan(file, markers::Code); }),
+              platform::errors::DeviceIO);
+    EXPECT_FALSE(file.eof());
+}
+
+TEST(LoadFileCheck, AReadFailingPartWayLeavesTheTargetsAndClosesTheFile) {
+    const std::string bytes = "<REVISION>\r\nRev 2.1 for test\r\n<REVISION END>";
+    const TempLoadFile loadFile(bytes);
+    // In the scan, in the two bytes skipped, in the block, at its last byte.
+    const std::int64_t offsets[] = {0, 5, 11, 20, static_cast<std::int64_t>(bytes.size()) - 1};
+    for (const std::int64_t offset : offsets) {
+        SCOPED_TRACE("failing from " + std::to_string(offset));
+        const FailingReads failing(loadFile.path(), offset, EIO);
+        StringTarget selCom("shown before");
+        StringTarget program("shown before");
+        std::optional<CheckOutcome> reported;
+        std::size_t handlesWhenReported = 0;
+        EXPECT_EQ(loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit,
+                                [&](CheckOutcome outcome) {
+                                    reported = outcome;
+                                    handlesWhenReported = openDescriptors(loadFile.path()).size();
+                                }),
+                  CheckOutcome::ReadFailed);
+        EXPECT_EQ(reported, CheckOutcome::ReadFailed);
+        EXPECT_EQ(handlesWhenReported, 1u);
+        EXPECT_TRUE(openDescriptors(loadFile.path()).empty());
+        EXPECT_EQ(selCom.text(), "shown before");
+        EXPECT_EQ(program.text(), "shown before");
+    }
 }
 
 // The reader passes over bytes in blocks; it must give what reading one byte at a time

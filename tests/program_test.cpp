@@ -9,18 +9,23 @@
 #include "shell/devices.h"
 #include "shell/messageforms.h"
 #include "shell/seldev.h"
+#include "support/failingreads.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 #include "support/simulateddevice.h"
 #include "support/standarderror.h"
 #include "support/temploadfile.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -875,7 +880,11 @@ INSTANTIATE_TEST_SUITE_P(
         // unless there are fewer.
         Activation{"NoEndMarkerShortBlock", Revision + "<DEVICE SETUP>\r\nabc",
                    QStringLiteral("abc "), false},
-        Activation{"StartMarkerMissing", Revision + "<CODE>\r\nAB", QString(), true}),
+        Activation{"StartMarkerMissing", Revision + "<CODE>\r\nAB", QString(), true},
+        // One character per byte, through Latin-1.
+        Activation{"BytesFrom128Up",
+                   Revision + "<DEVICE SETUP>\r\nSpeed 4\r\n\xE9t\xE9\r\n<END DEVICE SETUP>",
+                   QString::fromLatin1("Speed 4\r\n\xE9t\xE9\r\n"), false}),
     caseName<Activation>);
 
 TEST_F(ProgramTest, AnActivationWithTheFlagAtOneLeavesTheBlockAlone) {
@@ -923,6 +932,149 @@ TEST_F(ProgramTest, ALoadFileGoneAtActivationEmptiesBothRevisionBoxesAndResetsTh
         EXPECT_EQ(program().Tag(), QStringLiteral("1"));
         program().Hide();
     }
+}
+
+// A device setup block without its end marker runs to the end of the file, however long:
+// filling the box as it grows would take time in the square of its length.
+TEST_F(ProgramTest, ABlockWithoutItsEndMarkerFillsTheBoxOnceAndAScreenReaderGetsItOnce) {
+    std::string block;
+    for (int line = 0; block.size() < 1024 * 1024; ++line) {
+        block += "Setting " + std::to_string(line) + "\r\n";
+    }
+    const TempLoadFile file(Revision + "<DEVICE SETUP>\r\n" + block);
+    program().DevSetup.setText(QStringLiteral("from before"));
+    int changes = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &program().DevSetup, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
+
+    showProgramPage(shell::QOR4710Texts, file);
+    QObject::disconnect(counting);
+
+    // The whole rest of the file, the filler read at its end included, less 18 characters.
+    const QString expected = QString::fromLatin1((block + " ").substr(0, block.size() + 1 - 18));
+    EXPECT_EQ(program().DevSetup.Text(), expected);
+    EXPECT_LE(changes, 2) << "emptied, then filled once";
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&program().DevSetup);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->textInterface(), nullptr);
+    QString spoken = expected;
+    spoken.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(accessible->textInterface()->text(0, accessible->textInterface()->characterCount()),
+              spoken);
+    EXPECT_EQ(accessible->text(QAccessible::Description), QString());
+}
+
+TEST_F(ProgramTest, AReadFailingAtActivationIsReportedAsAnUnavailableFile) {
+    const TempLoadFile file(WorkedExample);
+    const auto blockStart = static_cast<std::int64_t>(Revision.size() + 16);
+    // In the scan for the block's start, and within the block.
+    for (const std::int64_t failFrom : {std::int64_t{5}, blockStart + 4}) {
+        SCOPED_TRACE("failing from " + std::to_string(failFrom));
+        loadfile::SelFile::instance().setTag(QStringLiteral("1"));
+        program().FileInfo.setText(QStringLiteral("revision"));
+        ports::SelCom::instance().FileInfo.setText(QStringLiteral("revision"));
+        program().DevSetup.setText(QStringLiteral("from before"));
+        const FailingReads failing(file.path(), failFrom, EIO);
+
+        showProgramPage(shell::QOR4710Texts, file);
+
+        EXPECT_TRUE(shown<shell::SelFile_BadFile>());
+        EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
+        EXPECT_FALSE(shown<shell::SelFile_BadFile2>());
+        EXPECT_EQ(program().DevSetup.Text(), QString());
+        EXPECT_EQ(program().FileInfo.Text(), QString());
+        EXPECT_EQ(ports::SelCom::instance().FileInfo.Text(), QString());
+        EXPECT_EQ(loadfile::SelFile::instance().Tag(), QStringLiteral("0"));
+        EXPECT_EQ(program().Tag(), QStringLiteral("1"));
+        EXPECT_TRUE(openDescriptors(file.path()).empty());
+        closeMessages();
+        program().Hide();
+    }
+}
+
+const std::size_t CodeStart = Revision.size() + 8;
+
+struct ReadFault {
+    const char *name;
+    const DeviceTexts *deviceTexts;
+    std::string bytes;
+    std::int64_t failFrom;
+    QByteArray sent;
+};
+
+void PrintTo(const ReadFault &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class RunReadFault : public ProgramTest, public testing::WithParamInterface<ReadFault> {};
+
+// A medium going bad under the load file mid-run: the device must not be left believing
+// that what it got was the whole image.
+TEST_P(RunReadFault, EndsTheRunAsAnUnavailableFileWithoutTheChunkBeingFilled) {
+    const ReadFault &fault = GetParam();
+    platform::Timer::setTimeScale(0.01);
+    const TempLoadFile file(fault.bytes, "QORCTEST.HEX");
+    prepare(*fault.deviceTexts, file);
+    device.answer("GO", {"FLASH CLEAR"});
+    const FailingReads failing(file.path(), fault.failFrom, EIO);
+
+    pressProgram();
+
+    EXPECT_TRUE(shown<shell::SelFile_BadFile>());
+    EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
+    EXPECT_FALSE(shown<shell::Program_BadTransmit>() || shown<shell::Program_NoReply>());
+    expectProgressReset();
+    expectRunEnded();
+    EXPECT_TRUE(openDescriptors(file.path()).empty());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return device.received().size() >= fault.sent.size(); }, 5000))
+        << "the chunks sent before the failure did not all arrive";
+    EXPECT_EQ(device.received(), fault.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RunReadFault,
+    testing::Values(
+        ReadFault{"InTheScanForTheCode", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+                  10, QByteArray()},
+        ReadFault{"InTheCommandString", &shell::CorvexTexts, WorkedExample,
+                  static_cast<std::int64_t>((Revision + DeviceSetup).size() + 19), QByteArray()},
+        // Past the first block the file layer fetches, 300 chunks and 100 bytes in.
+        ReadFault{"InTheCode", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+                  static_cast<std::int64_t>(CodeStart + 300 * 512 + 100),
+                  QByteArray::fromStdString(BigCode.substr(0, 300 * 512))},
+        ReadFault{"AtAChunkStart", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+                  static_cast<std::int64_t>(CodeStart + 100 * 512),
+                  QByteArray::fromStdString(BigCode.substr(0, 100 * 512))},
+        // The last chunk holds the last 512 bytes and the filler.
+        ReadFault{"AtTheLastByte", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+                  static_cast<std::int64_t>(CodeStart + BigCode.size() - 1),
+                  QByteArray::fromStdString(BigCode.substr(0, BigCode.size() - 512))}),
+    caseName<ReadFault>);
+
+TEST_F(ProgramTest, ALoadFileCutShortDuringTheRunEndsItAsAnUnavailableFile) {
+    const TempLoadFile file(Revision + "<CODE>\r\n" + BigCode);
+    prepare(shell::QOR4710Texts, file);
+    bool cut = false;
+
+    pressProgram([&] {
+        if (!cut && !device.received().isEmpty()) {
+            ASSERT_EQ(::truncate(file.path().c_str(), 100000), 0);
+            cut = true;
+        }
+    });
+
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(shown<shell::SelFile_BadFile>());
+    EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
+    expectProgressReset();
+    expectRunEnded();
+    // Whole chunks of the code as it was, none with a filler.
+    const QByteArray received = device.received();
+    EXPECT_FALSE(received.isEmpty());
+    EXPECT_LT(received.size(), static_cast<qsizetype>(BigCode.size()));
+    EXPECT_EQ(received.size() % 512, 0);
+    EXPECT_EQ(received, QByteArray::fromStdString(BigCode.substr(0, received.size())));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "programming/program.h"
 #include "shell/messageforms.h"
 #include "shell/seldev.h"
+#include "support/failingreads.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 #include "support/temploadfile.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -372,6 +374,51 @@ TEST_F(FilePage, NextPassesTheBlockCutAt68OnWithTheFileOpenWhileThePortPageIsSho
     EXPECT_EQ(selFile.FileList.ListIndex(), 0);
     EXPECT_EQ(selFile.FileInfo.Text(), shown);
     EXPECT_EQ(entries(selFile.FileList), QOR4710Files);
+}
+
+// The boxes hold one character per byte, so bytes from 128 up count one each against the
+// limit of the revision block passed on.
+TEST_F(FilePage, NextPassesOneCharacterPerByteWhateverItsValue) {
+    std::string block;
+    for (int i = 0; i < 60; ++i) {
+        block += static_cast<char>(0x80 + i);
+    }
+    block += "\r\n";
+    files.rewrite(revisionFile(block));
+    clickFile(QStringLiteral("QOR4A.HEX"));
+    EXPECT_EQ(selFile.FileInfo.Text(), QString::fromLatin1(block + "<REVISION END>"));
+
+    testsupport::click(&selFile.NextButton(0));
+
+    const QString passed = QString::fromLatin1((block + "<REVISION END>").substr(0, 68));
+    EXPECT_EQ(SelCom::instance().FileInfo.Text(), passed);
+    EXPECT_EQ(Program::instance().FileInfo.Text(), passed);
+}
+
+// A medium going bad under the load file: the read that fails is not the end of the file.
+TEST_F(FilePage, AReadFailingPartWayIsAnUnavailableFileForAClickAndForNext) {
+    clickFile(QStringLiteral("QOR4A.HEX"));
+    SelCom::instance().FileInfo.setText(QStringLiteral("earlier"));
+    Program::instance().FileInfo.setText(QStringLiteral("earlier"));
+    const std::string path = pathOf(QStringLiteral("qor4b.hex"));
+    // Within the revision block.
+    const FailingReads failing(path, 20, EIO);
+
+    clickFile(QStringLiteral("qor4b.hex"));
+    expectMessageOverSelFile(QStringLiteral("SelFile_BadFile"));
+    EXPECT_EQ(selFile.FileList.FileName(), QStringLiteral("qor4b.hex"));
+    EXPECT_EQ(selFile.FileInfo.Text(), GoodText);
+    EXPECT_FALSE(isOpen(path));
+    shell::SelFile_BadFile::Unload();
+
+    testsupport::click(&selFile.NextButton(0));
+    expectMessageOverSelFile(QStringLiteral("SelFile_BadFile"));
+    EXPECT_TRUE(selFile.isVisible());
+    EXPECT_FALSE(SelCom::instance().isVisible());
+    EXPECT_EQ(SelCom::instance().FileInfo.Text(), QStringLiteral("earlier"));
+    EXPECT_EQ(Program::instance().FileInfo.Text(), QStringLiteral("earlier"));
+    EXPECT_EQ(selFile.FileInfo.Text(), GoodText);
+    EXPECT_FALSE(isOpen(path));
 }
 
 // A drive entry whose folder cannot be read, as a stick pulled out after the list was opened.

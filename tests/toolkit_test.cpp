@@ -365,6 +365,25 @@ TEST(TextBox, KeepsEveryCharacterWhateverItShows) {
     }
 }
 
+TEST(TextBox, ShowsLineEndsAsLineBreaksOrInABoxOneLineHighAsBlanks) {
+    QWidget form;
+    const QString text = QStringLiteral("a\r\nb\rc\nd\r\r\ne\n\r");
+    const struct {
+        platform::TextBox::Lines lines;
+        QString shown;
+    } cases[] = {
+        {platform::TextBox::Lines::Many, QStringLiteral("a\nb\nc\nd\n\ne\n\n")},
+        {platform::TextBox::Lines::One, QStringLiteral("a b c d  e  ")},
+    };
+    for (const auto &c : cases) {
+        platform::TextBox box(&form, QStringLiteral("Box"), {0, 0, 1500, 300}, c.lines,
+                              Qt::ScrollBarAlwaysOff, 8.25f);
+        box.setText(text);
+        EXPECT_EQ(box.toPlainText(), c.shown);
+        EXPECT_EQ(box.Text(), text);
+    }
+}
+
 TEST(Timer, TicksAtItsScaledIntervalOnlyWhileEnabledWithAnInterval) {
     platform::Timer::setTimeScale(0.001);
     platform::Timer timer(QStringLiteral("WaitTimer"));

@@ -1,12 +1,16 @@
 #include "loadfile/loadfilecheck.h"
 
 #include "loadfile/loadfilereader.h"
+#include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
+#include "platform/error.h"
 
 namespace loadfile {
 
 namespace {
 
+// Every target would be emptied and get the same characters, the limit measured on the
+// first: one collection gives them all.
 CheckOutcome readRevisionBlock(platform::BinaryFile &file, const std::string &path,
                                std::initializer_list<TextTarget *> targets, std::size_t limit) {
     switch (loadFileOpen(file, path)) {
@@ -17,14 +21,23 @@ CheckOutcome readRevisionBlock(platform::BinaryFile &file, const std::string &pa
     case OpenOutcome::Opened:
         break;
     }
-    if (!markerScan(file, markers::Revision)) {
+    bool found = false;
+    StringTarget block;
+    if (platform::attempt([&] {
+            found = markerScan(file, markers::Revision);
+            if (found) {
+                skipTwoBytes(file);
+                sectionCollection(file, markers::RevisionEnd, {&block}, limit);
+            }
+        })) {
+        return CheckOutcome::ReadFailed;
+    }
+    if (!found) {
         return CheckOutcome::MarkerMissing;
     }
-    skipTwoBytes(file);
     for (TextTarget *target : targets) {
-        target->setText({});
+        target->setText(block.text());
     }
-    sectionCollection(file, markers::RevisionEnd, targets, limit);
     return CheckOutcome::Ok;
 }
 

@@ -1,7 +1,8 @@
 #include "loadfile/selfile.h"
 
+#include "loadfile/loadfilecheck.h"
 #include "loadfile/loadfilereader.h"
-#include "loadfile/textboxtarget.h"
+#include "loadfile/stringtarget.h"
 #include "platform/error.h"
 #include "platform/filesystemnames.h"
 #include "ports/selcom.h"
@@ -64,8 +65,7 @@ void SelFile::FileList_Click() {
     if (FileList.ListIndex() == -1) {
         return;
     }
-    TextBoxTarget fileInfo(FileInfo);
-    checkSelectedFile({&fileInfo}, RevisionLimit);
+    checkSelectedFile(RevisionLimit, [&](const QString &block) { FileInfo.setText(block); });
 }
 
 void SelFile::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -91,10 +91,12 @@ void SelFile::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float
         shell::showMessageForm<shell::SelFile_NoFile>(*this);
         return;
     }
-    auto &selCom = ports::SelCom::instance();
-    TextBoxTarget selComInfo(selCom.FileInfo);
-    TextBoxTarget programInfo(programming::Program::instance().FileInfo);
-    checkSelectedFile({&selComInfo, &programInfo}, PassedRevisionLimit, [&] { handOver(selCom); });
+    checkSelectedFile(PassedRevisionLimit, [&](const QString &block) {
+        auto &selCom = ports::SelCom::instance();
+        selCom.FileInfo.setText(block);
+        programming::Program::instance().FileInfo.setText(block);
+        handOver(selCom);
+    });
 }
 
 std::string SelFile::selectedFilePath() const {
@@ -102,21 +104,21 @@ std::string SelFile::selectedFilePath() const {
                         platform::bytesOfName(FileList.FileName()).toStdString());
 }
 
-void SelFile::checkSelectedFile(std::initializer_list<TextTarget *> targets, std::size_t limit,
-                                const std::function<void()> &onSuccess) {
-    loadFileCheck(selectedFilePath(), targets, limit, [&](CheckOutcome outcome) {
+void SelFile::checkSelectedFile(std::size_t limit,
+                                const std::function<void(const QString &block)> &onSuccess) {
+    StringTarget block;
+    loadFileCheck(selectedFilePath(), {&block}, limit, [&](CheckOutcome outcome) {
         switch (outcome) {
         case CheckOutcome::Missing:
         case CheckOutcome::NotOpened:
+        case CheckOutcome::ReadFailed:
             shell::showMessageForm<shell::SelFile_BadFile>(*this);
             break;
         case CheckOutcome::MarkerMissing:
             shell::showMessageForm<shell::SelFile_BadFile2>(*this);
             break;
         case CheckOutcome::Ok:
-            if (onSuccess) {
-                onSuccess();
-            }
+            onSuccess(QString::fromLatin1(block.text()));
             break;
         }
     });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "loadfile/loadfilecheck.h"
 #include "platform/dirlistbox.h"
 #include "platform/drivelistbox.h"
 #include "platform/filelistbox.h"
@@ -9,6 +8,11 @@
 #include "platform/textbox.h"
 #include "shell/page.h"
 
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace loadfile {
@@ -47,10 +51,11 @@ public:
     std::string selectedFilePath() const;
 
 private:
-    // The revision block of the selected load file into the targets, through the
-    // load-file check; failures are shown over the page as soon as they are known.
-    void checkSelectedFile(std::initializer_list<TextTarget *> targets, std::size_t limit,
-                           const std::function<void()> &onSuccess = {});
+    // The load-file check of the selected file, at most limit characters of its revision
+    // block, one character per byte; failures are shown over the page as soon as they are
+    // known, a good block goes to onSuccess while the file is still open.
+    void checkSelectedFile(std::size_t limit,
+                           const std::function<void(const QString &block)> &onSuccess);
 };
 
 } // namespace loadfile

@@ -1,7 +1,5 @@
 #include "platform/binaryfile.h"
 
-#include "platform/error.h"
-
 #include <QString>
 
 #include <algorithm>
@@ -19,7 +17,7 @@ namespace {
 // Large enough that the system calls do not count; a smaller file gets a block of its length.
 constexpr std::size_t BlockSize = 128 * 1024;
 
-Error openError(const std::string &path, int number, const std::string &reason) {
+Error fileError(const std::string &path, int number, const std::string &reason) {
     return Error(number, QString::fromStdString(path + ": " + reason));
 }
 
@@ -30,7 +28,7 @@ Error openError(const std::string &path, int systemError) {
     } else if (systemError == EACCES || systemError == EPERM) {
         number = errors::PermissionDenied;
     }
-    return openError(path, number, std::strerror(systemError));
+    return fileError(path, number, std::strerror(systemError));
 }
 
 } // namespace
@@ -67,7 +65,7 @@ void BinaryFile::open(const std::string &path) {
         fail(openError(path, errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        fail(openError(path, errors::PathFileAccess, "not a regular file"));
+        fail(fileError(path, errors::PathFileAccess, "not a regular file"));
     }
     // The reads block: a network or FUSE file system that honours O_NONBLOCK would
     // otherwise end the data wherever it had none ready.
@@ -75,14 +73,15 @@ void BinaryFile::open(const std::string &path) {
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         fail(openError(path, errno));
     }
+    m_path = path;
     m_descriptor = descriptor;
     m_length = info.st_size;
     m_blockSize = static_cast<std::size_t>(std::clamp<std::int64_t>(m_length, 1, BlockSize));
     m_block = std::make_unique_for_overwrite<char[]>(m_blockSize);
-    m_exhausted = false;
 }
 
 std::size_t BinaryFile::read(std::span<char> buffer) {
+    throwIfFailed();
     std::size_t done = 0;
     while (done < buffer.size()) {
         if (m_next == m_end && !fetch()) {
@@ -99,6 +98,7 @@ std::size_t BinaryFile::read(std::span<char> buffer) {
 }
 
 std::string_view BinaryFile::available() {
+    throwIfFailed();
     if (m_next == m_end) {
         fetch();
     }
@@ -115,6 +115,7 @@ void BinaryFile::close() {
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
     }
+    m_path.clear();
     m_descriptor = -1;
     m_block.reset();
     m_blockSize = 0;
@@ -123,35 +124,41 @@ void BinaryFile::close() {
     m_fetched = 0;
     m_position = 0;
     m_length = 0;
-    m_exhausted = true;
     m_eof = false;
+    m_failure.reset();
 }
 
-// A read that fails, or finds the file shorter than it was, ends the data for good:
-// the next read of the caller then comes up short and sets the end of file. An
-// interrupted read is no failure and is made again.
+// False only at the length the file had at the open. An interrupted read is no failure
+// and is made again.
 bool BinaryFile::fetch() {
     m_next = 0;
     m_end = 0;
-    while (!m_exhausted) {
-        const std::int64_t left = m_length - m_fetched;
-        if (left <= 0) {
-            break;
-        }
-        const std::size_t wanted = std::min<std::int64_t>(left, m_blockSize);
+    const std::int64_t left = m_length - m_fetched;
+    if (left <= 0) {
+        return false;
+    }
+    const std::size_t wanted = std::min<std::int64_t>(left, m_blockSize);
+    for (;;) {
         const ssize_t got = ::read(m_descriptor, m_block.get(), wanted);
         if (got > 0) {
             m_end = static_cast<std::size_t>(got);
             m_fetched += got;
             return true;
         }
-        if (got < 0 && errno == EINTR) {
+        const int systemError = errno;
+        if (got < 0 && systemError == EINTR) {
             continue;
         }
-        break;
+        m_failure = fileError(m_path, errors::DeviceIO,
+                              got < 0 ? std::strerror(systemError) : "shorter than at the open");
+        throw *m_failure;
     }
-    m_exhausted = true;
-    return false;
+}
+
+void BinaryFile::throwIfFailed() const {
+    if (m_failure) {
+        throw *m_failure;
+    }
 }
 
 } // namespace platform

@@ -1,26 +1,31 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Error numbers of the open; the description carries the system's own reason.
+// Error numbers of the file; the description carries the system's own reason.
 namespace errors {
 inline constexpr int FileNotFound = 53;
+inline constexpr int DeviceIO = 57;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccess = 75;
 } // namespace errors
 
 // A file opened for reading its bytes as they are, read-only and without a lock.
 // Reads come from a large block fetched from the system, so a read of one byte costs
-// no system call. The reads never go past the length the file had at the open: a file
-// that shrinks, fails or grows while it is open ends there at the latest, so no loop
-// over it can run for ever.
+// no system call. The file ends at the length it had at the open: bytes it gains later
+// are not read. A read that fails before that end, or finds the file shorter than it
+// was, throws platform::Error (DeviceIO), and so does every read after it until the
+// close: a failure is never taken for the end of the file.
 class BinaryFile {
 public:
     BinaryFile() = default;
@@ -37,12 +42,12 @@ public:
 
     // Reads up to buffer.size() bytes into buffer and returns how many it got. When
     // fewer are left it sets the end of file, and the positions it could not fill keep
-    // what they held: the caller prepares them with blanks.
+    // what they held: the caller prepares them with blanks. Throws on a failed read.
     std::size_t read(std::span<char> buffer);
 
     // The bytes fetched but not read yet, fetching more when none are left; empty only
     // when nothing is left. Valid until the next call on the file. Taking bytes from it
-    // with consume() is a read that never sets the end of file.
+    // with consume() is a read that never sets the end of file. Throws on a failed read.
     std::string_view available();
     void consume(std::size_t count);
 
@@ -58,7 +63,9 @@ public:
 
 private:
     bool fetch();
+    void throwIfFailed() const;
 
+    std::string m_path;
     int m_descriptor = -1;
     std::unique_ptr<char[]> m_block;
     std::size_t m_blockSize = 0;
@@ -67,8 +74,8 @@ private:
     std::int64_t m_fetched = 0;
     std::int64_t m_position = 0;
     std::int64_t m_length = 0;
-    bool m_exhausted = true;
     bool m_eof = false;
+    std::optional<Error> m_failure;
 };
 
 } // namespace platform

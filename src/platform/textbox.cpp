@@ -7,15 +7,26 @@ namespace platform {
 namespace {
 
 // What the widget shows: line ends as line breaks, or as blanks in a box one line high.
-QString shown(QString text, TextBox::Lines lines) {
-    const QString lineBreak =
-        lines == TextBox::Lines::Many ? QStringLiteral("\n") : QStringLiteral(" ");
-    text.replace(QStringLiteral("\r\n"), lineBreak);
-    text.replace(QLatin1Char('\r'), lineBreak);
-    if (lines == TextBox::Lines::One) {
-        text.replace(QLatin1Char('\n'), lineBreak);
+// One pass: replacing "\r\n" takes time in the square of the text's length.
+QString shown(const QString &text, TextBox::Lines lines) {
+    const QChar lineBreak = lines == TextBox::Lines::Many ? u'\n' : u' ';
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    const QChar *end = text.constEnd();
+    for (const QChar *in = text.constBegin(); in != end; ++in) {
+        if (*in == u'\r') {
+            *out++ = lineBreak;
+            if (in + 1 != end && in[1] == u'\n') {
+                ++in;
+            }
+        } else if (*in == u'\n') {
+            *out++ = lineBreak;
+        } else {
+            *out++ = *in;
+        }
     }
-    return text;
+    result.truncate(out - result.constData());
+    return result;
 }
 
 } // namespace
@@ -37,7 +48,6 @@ TextBox::TextBox(QWidget *form, const QString &name, const TwipsRect &place, Lin
 void TextBox::setText(const QString &text) {
     m_text = text;
     setPlainText(shown(text, m_lines));
-    setAccessibleDescription(text);
 }
 
 } // namespace platform

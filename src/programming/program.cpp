@@ -3,7 +3,6 @@
 #include "loadfile/loadfilereader.h"
 #include "loadfile/selfile.h"
 #include "loadfile/stringtarget.h"
-#include "loadfile/textboxtarget.h"
 #include "platform/binaryfile.h"
 #include "platform/colors.h"
 #include "platform/doevents.h"
@@ -16,6 +15,7 @@
 
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace programming {
@@ -39,6 +39,19 @@ constexpr std::chrono::milliseconds DrainStallLimit{10000};
 // Every message of this page stands over the port page's rectangle.
 template <typename Message> void report() {
     shell::showMessageForm<Message>(ports::SelCom::instance());
+}
+
+// The device setup block of the open load file, less its end marker; none when its start
+// marker is missing. Throws when a read fails.
+std::optional<std::string> deviceSetupBlock(platform::BinaryFile &loadFile) {
+    if (!loadfile::markerScan(loadFile, loadfile::markers::DeviceSetup)) {
+        return std::nullopt;
+    }
+    loadfile::skipTwoBytes(loadFile);
+    loadfile::StringTarget block;
+    loadfile::sectionCollection(loadFile, loadfile::markers::EndDeviceSetup, {&block});
+    loadfile::endCut(block, loadfile::DeviceSetupCut);
+    return block.text();
 }
 
 } // namespace
@@ -92,15 +105,14 @@ void Program::deviceSetupShow() {
         unavailableFileReport();
         return;
     }
-    if (!loadfile::markerScan(loadFile, loadfile::markers::DeviceSetup)) {
+    std::optional<std::string> block;
+    if (platform::attempt([&] { block = deviceSetupBlock(loadFile); })) {
+        unavailableFileReport();
+    } else if (!block) {
         report<shell::SelFile_BadFile2>();
-        loadFile.close();
-        return;
+    } else {
+        DevSetup.setText(QString::fromLatin1(*block));
     }
-    loadfile::skipTwoBytes(loadFile);
-    loadfile::TextBoxTarget deviceSetup(DevSetup);
-    loadfile::sectionCollection(loadFile, loadfile::markers::EndDeviceSetup, {&deviceSetup});
-    loadfile::endCut(deviceSetup, loadfile::DeviceSetupCut);
     loadFile.close();
 }
 
@@ -152,6 +164,17 @@ Program::RunEnd Program::programmingRun(platform::BinaryFile &loadFile) {
     case OpenOutcome::Opened:
         break;
     }
+    // The exchange tests its own failures; what still fails here is a read of the load
+    // file, which ends the run before the chunk it was filling goes out.
+    RunEnd end = RunEnd::Failed;
+    if (platform::attempt([&] { end = exchange(loadFile, secondDevice); })) {
+        report<shell::SelFile_BadFile>();
+        return RunEnd::Failed;
+    }
+    return end;
+}
+
+Program::RunEnd Program::exchange(platform::BinaryFile &loadFile, bool secondDevice) {
     const std::int64_t FileLength = loadFile.length();
     if (secondDevice) {
         if (!commandStringSend(loadFile)) {

@@ -61,6 +61,7 @@ private:
     void unavailableFileReport();
 
     RunEnd programmingRun(platform::BinaryFile &loadFile);
+    RunEnd exchange(platform::BinaryFile &loadFile, bool secondDevice);
     void portSetup(bool secondDevice);
     bool commandStringSend(platform::BinaryFile &loadFile);
     bool replyWait();

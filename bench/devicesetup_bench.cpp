@@ -1,0 +1,168 @@
+#include "wizardbenchmarks.h"
+
+#include "loadfile/loadfilereader.h"
+#include "loadfile/selfile.h"
+#include "loadfile/stringtarget.h"
+#include "platform/binaryfile.h"
+#include "programming/program.h"
+#include "shell/seldev.h"
+#include "support/temploadfile.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t MiB = 1024 * 1024;
+
+const std::string Head = "<REVISION>\r\nRev 1.0 bench\r\n<REVISION END>\r\n<DEVICE SETUP>\r\n";
+
+// A load file whose device setup block has no end marker, so that it runs to the end of
+// the file: Intel HEX lines of `size` bytes in all.
+const TempLoadFile &loadFileOf(std::size_t size) {
+    static std::map<std::size_t, TempLoadFile> files;
+    if (const auto found = files.find(size); found != files.end()) {
+        return found->second;
+    }
+    std::string bytes = Head;
+    bytes.reserve(size + 64);
+    for (unsigned number = 0; bytes.size() < size; ++number) {
+        const unsigned address = number * 16;
+        char line[64];
+        std::snprintf(line, sizeof line, ":10%04X00214601360121470136007EFE09D21901%02X\r\n",
+                      address & 0xFFFF, address & 0xFF);
+        bytes += line;
+    }
+    bytes.resize(size);
+    return files.try_emplace(size, bytes).first->second;
+}
+
+double secondsOf(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the activation does before the box: the block read into a string, cut and made
+// characters.
+QString readBlock(const std::string &path) {
+    platform::BinaryFile file;
+    file.open(path);
+    loadfile::markerScan(file, loadfile::markers::DeviceSetup);
+    loadfile::skipTwoBytes(file);
+    loadfile::StringTarget block;
+    loadfile::sectionCollection(file, loadfile::markers::EndDeviceSetup, {&block});
+    loadfile::endCut(block, loadfile::DeviceSetupCut);
+    return QString::fromLatin1(block.text());
+}
+
+struct Medians {
+    double activation;
+    double box;
+    double reading;
+};
+
+std::map<std::size_t, Medians> medians;
+
+// The programming page's activation reading the block, as the port page's Next shows the
+// page; against it, in turns, the text box showing the same text once by itself, and the
+// reading alone.
+void activationAgainstTheBox(benchmark::State &state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const TempLoadFile &file = loadFileOf(size);
+    auto &list = loadfile::SelFile::instance().FileList;
+    list.setPath(QString::fromStdString(file.folder()));
+    list.setListIndex(0);
+    auto &program = programming::Program::instance();
+    // The whole rest of the file, the filler read at its end included, less the 18
+    // characters of the end marker that is not there.
+    const auto expectedLength = static_cast<qsizetype>(size - Head.size() + 1 - 18);
+
+    std::vector<double> activations;
+    std::vector<double> boxes;
+    std::vector<double> readings;
+    for (auto _ : state) {
+        program.Hide();
+        program.setTag(QStringLiteral("0"));
+        const Clock::time_point start = Clock::now();
+        program.Show();
+        const double activation = secondsOf(start);
+        if (program.DevSetup.Text().size() != expectedLength) {
+            state.SkipWithError("the box does not hold the block");
+            return;
+        }
+
+        const QString text = program.DevSetup.Text();
+        program.DevSetup.setText({});
+        const Clock::time_point boxStart = Clock::now();
+        program.DevSetup.setText(text);
+        const double box = secondsOf(boxStart);
+
+        const Clock::time_point readingStart = Clock::now();
+        const QString read = readBlock(file.path());
+        const double reading = secondsOf(readingStart);
+        if (read != text) {
+            state.SkipWithError("the reading alone gives another block");
+            return;
+        }
+
+        state.SetIterationTime(activation);
+        activations.push_back(activation);
+        boxes.push_back(box);
+        readings.push_back(reading);
+    }
+    const Medians found{median(activations), median(boxes), median(readings)};
+    medians[size] = found;
+    state.counters["activation_ms"] = found.activation * 1000;
+    state.counters["box_ms"] = found.box * 1000;
+    state.counters["reading_ms"] = found.reading * 1000;
+    state.counters["activation_to_box"] = found.activation / found.box;
+    std::printf("device setup block of %zu MiB without its end marker: activation median "
+                "%.0f ms, the box's own setText median %.0f ms, ratio %.2f; the reading alone "
+                "%.0f ms\n",
+                size / MiB, found.activation * 1000, found.box * 1000, found.activation / found.box,
+                found.reading * 1000);
+}
+
+} // namespace
+
+BENCHMARK(activationAgainstTheBox)
+    ->Arg(8 * MiB)
+    ->Iterations(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(activationAgainstTheBox)
+    ->Arg(64 * MiB)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char *argv[]) {
+    runWizardBenchmarks(argc, argv, [] {
+        loadfile::SelFile::instance().FileList.setPattern(QStringLiteral("*"));
+        programming::Program::instance().setTag(QStringLiteral("1"));
+        shell::SelDev::instance().handOver(programming::Program::instance());
+    });
+    if (medians.count(8 * MiB) != 0 && medians.count(64 * MiB) != 0) {
+        const Medians &small = medians[8 * MiB];
+        const Medians &large = medians[64 * MiB];
+        std::printf("64 MiB against 8 MiB: activation %.2f, the box's own setText %.2f, the "
+                    "reading alone %.2f\n",
+                    large.activation / small.activation, large.box / small.box,
+                    large.reading / small.reading);
+    }
+    return 0;
+}

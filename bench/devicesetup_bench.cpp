@@ -1,11 +1,11 @@
 #include "wizardbenchmarks.h"
 
+#include "forms/program.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "loadfile/loadfilereader.h"
-#include "loadfile/selfile.h"
 #include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
-#include "programming/program.h"
-#include "shell/seldev.h"
 #include "support/temploadfile.h"
 
 #include <QString>
@@ -83,10 +83,10 @@ std::map<std::size_t, Medians> medians;
 void activationAgainstTheBox(benchmark::State &state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     const TempLoadFile &file = loadFileOf(size);
-    auto &list = loadfile::SelFile::instance().FileList;
+    auto &list = forms::SelFile::instance().FileList;
     list.setPath(QString::fromStdString(file.folder()));
     list.setListIndex(0);
-    auto &program = programming::Program::instance();
+    auto &program = forms::Program::instance();
     // The whole rest of the file, the filler read at its end included, less the 18
     // characters of the end marker that is not there.
     const auto expectedLength = static_cast<qsizetype>(size - Head.size() + 1 - 18);
@@ -152,9 +152,9 @@ BENCHMARK(activationAgainstTheBox)
 
 int main(int argc, char *argv[]) {
     runWizardBenchmarks(argc, argv, [] {
-        loadfile::SelFile::instance().FileList.setPattern(QStringLiteral("*"));
-        programming::Program::instance().setTag(QStringLiteral("1"));
-        shell::SelDev::instance().handOver(programming::Program::instance());
+        forms::SelFile::instance().FileList.setPattern(QStringLiteral("*"));
+        forms::Program::instance().setTag(QStringLiteral("1"));
+        forms::SelDev::instance().handOver(forms::Program::instance());
     });
     if (medians.count(8 * MiB) != 0 && medians.count(64 * MiB) != 0) {
         const Medians &small = medians[8 * MiB];

@@ -1,5 +1,5 @@
-#include "ports/selcom.h"
-#include "programming/program.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
 #include "support/simulateddevice.h"
 #include "support/standarderror.h"
 
@@ -50,8 +50,8 @@ void portScan(benchmark::State &state) {
     const SixteenPorts ports;
     // Each scan writes a line for every held or missing port; they would bury the figures.
     const testsupport::StandardErrorCapture lines;
-    auto &selCom = ports::SelCom::instance();
-    programming::Program::instance();
+    auto &selCom = forms::SelCom::instance();
+    forms::Program::instance();
     for (auto _ : state) {
         selCom.setTag(QStringLiteral("0"));
         selCom.Form_Activate();

@@ -1,11 +1,11 @@
 #include "wizardbenchmarks.h"
 
-#include "loadfile/selfile.h"
+#include "forms/devices.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "platform/timer.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/devices.h"
-#include "shell/seldev.h"
 #include "support/simulateddevice.h"
 #include "support/temploadfile.h"
 
@@ -99,12 +99,12 @@ void programmingRun(benchmark::State &state) {
             "<CODE>\r\n" + code,
         corvex ? "QORCBENCH.HEX" : "QOR4BENCH.HEX");
 
-    auto &program = programming::Program::instance();
-    auto &list = loadfile::SelFile::instance().FileList;
+    auto &program = forms::Program::instance();
+    auto &list = forms::SelFile::instance().FileList;
     list.setPattern(QStringLiteral("*"));
     list.setPath(QString::fromStdString(file.folder()));
     list.setListIndex(0);
-    program.ProgDev.setCaption(corvex ? shell::CorvexTexts.title : shell::QOR4710Texts.title);
+    program.ProgDev.setCaption(corvex ? forms::CorvexTexts.title : forms::QOR4710Texts.title);
 
     // The final pause must outlast what the pseudo-terminal still holds when the last
     // chunk is handed to it; the port's close would drop those bytes.
@@ -171,13 +171,13 @@ BENCHMARK(programmingRun)
 
 int main(int argc, char *argv[]) {
     runWizardBenchmarks(argc, argv, [] {
-        auto &ports = ports::SelCom::instance().ComPort;
+        auto &ports = forms::SelCom::instance().ComPort;
         ports.AddItem(QStringLiteral("COM1"));
         ports.setItemData(ports.NewIndex(), 1);
         ports.setListIndex(ports.NewIndex());
         // Shown as the user sees it during a run; its activation need not read the file.
-        programming::Program::instance().setTag(QStringLiteral("1"));
-        shell::SelDev::instance().handOver(programming::Program::instance());
+        forms::Program::instance().setTag(QStringLiteral("1"));
+        forms::SelDev::instance().handOver(forms::Program::instance());
     });
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/seldev.h"
 #include "platform/programend.h"
-#include "shell/seldev.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -18,7 +18,7 @@ inline void runWizardBenchmarks(int argc, char *argv[], const std::function<void
     }
     QApplication application(argc, argv);
     platform::setProgramEndHandler([] {});
-    shell::SelDev::instance().Show();
+    forms::SelDev::instance().Show();
     prepare();
 
     benchmark::Initialize(&argc, argv);

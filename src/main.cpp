@@ -1,6 +1,6 @@
+#include "forms/seldev.h"
 #include "platform/startup.h"
-#include "shell/seldev.h"
 
 int main(int argc, char *argv[]) {
-    return platform::run(argc, argv, [] { shell::SelDev::instance().Show(); });
+    return platform::run(argc, argv, [] { forms::SelDev::instance().Show(); });
 }

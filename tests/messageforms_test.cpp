@@ -1,8 +1,8 @@
-#include "loadfile/selfile.h"
+#include "forms/messageforms.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
+#include "forms/sharedcode.h"
 #include "platform/error.h"
-#include "shell/messageforms.h"
-#include "shell/seldev.h"
-#include "shell/sharedcode.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-using loadfile::SelFile;
-using shell::CenterPosition;
-using shell::SelDev;
+using forms::CenterPosition;
+using forms::SelDev;
+using forms::SelFile;
 
 struct Centring {
     float parentLeft, parentTop, parentWidth, parentHeight, childWidth, childHeight;
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 class MessageForms : public testsupport::PagesTest {};
 
 struct Texts {
-    std::function<shell::MessageForm &()> show;
+    std::function<forms::MessageForm &()> show;
     const char *line1;
     const char *line2;
     bool yellowEdge;
@@ -68,31 +68,31 @@ struct Texts {
 TEST_F(MessageForms, EachShowsItsTwoLinesExactlyOverItsPicture) {
     auto &page = SelDev::instance();
     auto raise = [&page](auto *type) {
-        return [&page, type]() -> shell::MessageForm & {
+        return [&page, type]() -> forms::MessageForm & {
             using Message = std::remove_pointer_t<decltype(type)>;
-            shell::showMessageForm<Message>(page);
+            forms::showMessageForm<Message>(page);
             return Message::instance();
         };
     };
     const Texts all[] = {
-        {raise((shell::SelFile_NoFile *)nullptr), " No file selected.", " Please select a file.",
+        {raise((forms::SelFile_NoFile *)nullptr), " No file selected.", " Please select a file.",
          false, false},
-        {raise((shell::SelFile_BadFile *)nullptr), " The selected file is unavailable.",
+        {raise((forms::SelFile_BadFile *)nullptr), " The selected file is unavailable.",
          " Please select another file.", true, false},
-        {raise((shell::SelFile_BadFile2 *)nullptr), " The selected file is unusable.",
+        {raise((forms::SelFile_BadFile2 *)nullptr), " The selected file is unusable.",
          " Please select another file.", true, true},
-        {raise((shell::SelFile_BadDrive *)nullptr), " The selected drive is unavailable.",
+        {raise((forms::SelFile_BadDrive *)nullptr), " The selected drive is unavailable.",
          " Please select another drive.", true, false},
-        {raise((shell::SelCom_NoCom *)nullptr), "No com port selected.",
+        {raise((forms::SelCom_NoCom *)nullptr), "No com port selected.",
          "Please select a com port.", false, false},
-        {raise((shell::SelCom_NoFreeCom *)nullptr), "No Com Port Available.", "", false, false},
-        {raise((shell::Program_NoReply *)nullptr), "QOR Corvex com failed.",
+        {raise((forms::SelCom_NoFreeCom *)nullptr), "No Com Port Available.", "", false, false},
+        {raise((forms::Program_NoReply *)nullptr), "QOR Corvex com failed.",
          "Programming terminated.", false, false},
-        {raise((shell::Program_BadTransmit *)nullptr), "File transfer error.",
+        {raise((forms::Program_BadTransmit *)nullptr), "File transfer error.",
          "Programming terminated.", false, false},
     };
     for (const Texts &texts : all) {
-        shell::MessageForm &message = texts.show();
+        forms::MessageForm &message = texts.show();
         SCOPED_TRACE(message.objectName().toStdString());
         EXPECT_EQ(message.Label1.Caption(), QString::fromLatin1(texts.line1));
         EXPECT_EQ(message.Label2.Caption(), QString::fromLatin1(texts.line2));
@@ -117,14 +117,14 @@ TEST_F(MessageForms, RaisedTwiceItStaysOneWindowPlacedAnewOverThePage) {
     auto &page = SelDev::instance();
     page.setLeft(1500);
     page.setTop(900);
-    shell::showMessageForm<shell::SelFile_BadFile2>(page);
-    auto *first = &shell::SelFile_BadFile2::instance();
+    forms::showMessageForm<forms::SelFile_BadFile2>(page);
+    auto *first = &forms::SelFile_BadFile2::instance();
     EXPECT_FLOAT_EQ(first->Left(), 1500 + 1230);
     EXPECT_FLOAT_EQ(first->Top(), 900 + 1732);
     page.setLeft(-3000);
     EXPECT_FLOAT_EQ(first->Left(), 1500 + 1230) << "it stays where it was placed";
-    shell::showMessageForm<shell::SelFile_BadFile2>(page);
-    EXPECT_EQ(&shell::SelFile_BadFile2::instance(), first);
+    forms::showMessageForm<forms::SelFile_BadFile2>(page);
+    EXPECT_EQ(&forms::SelFile_BadFile2::instance(), first);
     EXPECT_FLOAT_EQ(first->Left(), -3000 + 1230);
     int windows = 0;
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -136,15 +136,15 @@ TEST_F(MessageForms, RaisedTwiceItStaysOneWindowPlacedAnewOverThePage) {
 TEST_F(MessageForms, OkWithAnyButtonClosesItAndThePageUnderItIsActiveAgain) {
     auto &page = SelDev::instance();
     for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
-        shell::showMessageForm<shell::SelCom_NoCom>(page);
+        forms::showMessageForm<forms::SelCom_NoCom>(page);
         // The release unloads the form, and the events it lets run may delete it.
-        QPointer<shell::MessageForm> message(&shell::SelCom_NoCom::instance());
+        QPointer<forms::MessageForm> message(&forms::SelCom_NoCom::instance());
         EXPECT_EQ(platform::Form::activeForm(), message.data());
         testsupport::press(&message->OKButton(0), button, QPoint(10, 10));
         EXPECT_TRUE(message->OKButton(1).Visible());
         testsupport::release(&message->OKButton(1), button, QPoint(400, 10));
         EXPECT_TRUE(message.isNull() || !message->isVisible());
-        EXPECT_FALSE(shell::SelCom_NoCom::isLoaded());
+        EXPECT_FALSE(forms::SelCom_NoCom::isLoaded());
         EXPECT_EQ(platform::Form::activeForm(), &page);
         testsupport::flushUnloadedForms();
         EXPECT_TRUE(message.isNull());
@@ -160,10 +160,10 @@ TEST_F(MessageForms, TheBadDriveOkSetsTheDriveListBackToTheFolderListsDrive) {
     emit selFile.DiskDrive.activated(selFile.DiskDrive.count() - 1);
     ASSERT_EQ(selFile.DiskDrive.Drive(), QStringLiteral("/media/gone [USBKEY]"));
 
-    shell::showMessageForm<shell::SelFile_BadDrive>(selFile);
-    testsupport::click(&shell::SelFile_BadDrive::instance().OKButton(0));
+    forms::showMessageForm<forms::SelFile_BadDrive>(selFile);
+    testsupport::click(&forms::SelFile_BadDrive::instance().OKButton(0));
     EXPECT_EQ(selFile.DiskDrive.Drive(), folderDrive);
-    EXPECT_FALSE(shell::SelFile_BadDrive::isLoaded());
+    EXPECT_FALSE(forms::SelFile_BadDrive::isLoaded());
 }
 
 } // namespace

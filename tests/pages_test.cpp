@@ -1,9 +1,9 @@
-#include "loadfile/selfile.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "pictures/devicepictures.h"
 #include "platform/colors.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/seldev.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 
@@ -19,11 +19,11 @@
 
 namespace {
 
-using loadfile::SelFile;
-using ports::SelCom;
-using programming::Program;
-using shell::Page;
-using shell::SelDev;
+using forms::Page;
+using forms::Program;
+using forms::SelCom;
+using forms::SelDev;
+using forms::SelFile;
 using testsupport::click;
 using testsupport::moveTo;
 using testsupport::press;
@@ -140,7 +140,7 @@ TEST_F(Pages, OnlyTheNormalPicturesShowAtStartUp) {
     EXPECT_TRUE(selDev.QOR4710(1).Visible()) << "lies beneath element 0";
     EXPECT_FALSE(selDev.Corvex(1).Visible());
     EXPECT_TRUE(selDev.ExitButton(1).Visible());
-    for (shell::PictureButton *button :
+    for (forms::PictureButton *button :
          {&selDev.QOR4710, &selDev.Corvex, &selDev.ExitButton, &SelFile::instance().NextButton,
           &SelCom::instance().BackButton, &Program::instance().ProgButton}) {
         auto &normal = (*button)(0);

@@ -1,14 +1,14 @@
-#include "loadfile/selfile.h"
+#include "forms/devices.h"
+#include "forms/messageforms.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "platform/filesystemnames.h"
 #include "platform/mscomm.h"
 #include "platform/timer.h"
 #include "platform/wholenumber.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
 #include "programming/progress.h"
-#include "shell/devices.h"
-#include "shell/messageforms.h"
-#include "shell/seldev.h"
 #include "support/failingreads.h"
 #include "support/mouse.h"
 #include "support/pages.h"
@@ -36,8 +36,8 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using programming::Program;
-using shell::DeviceTexts;
+using forms::DeviceTexts;
+using forms::Program;
 
 namespace {
 
@@ -70,7 +70,7 @@ template <typename Message> bool shown() {
 
 // Whether the form stands centred over the port page's rectangle.
 bool centredOverPortPage(const platform::Form &message) {
-    const auto &selCom = ports::SelCom::instance();
+    const auto &selCom = forms::SelCom::instance();
     return message.Left() ==
                selCom.Left() + platform::toInteger16((selCom.Width() - message.Width()) / 2) &&
            message.Top() ==
@@ -78,16 +78,16 @@ bool centredOverPortPage(const platform::Form &message) {
 }
 
 void closeMessages() {
-    shell::SelFile_NoFile::Unload();
-    shell::SelFile_BadFile::Unload();
-    shell::SelFile_BadFile2::Unload();
-    shell::Program_NoReply::Unload();
-    shell::Program_BadTransmit::Unload();
+    forms::SelFile_NoFile::Unload();
+    forms::SelFile_BadFile::Unload();
+    forms::SelFile_BadFile2::Unload();
+    forms::Program_NoReply::Unload();
+    forms::Program_BadTransmit::Unload();
     testsupport::flushUnloadedForms();
 }
 
 bool buttonsEnabled() {
-    for (shell::PictureButton *button :
+    for (forms::PictureButton *button :
          {&program().ProgButton, &program().BackButton, &program().ExitButton}) {
         if (!(*button)(0).Enabled() || !(*button)(1).Enabled()) {
             return false;
@@ -131,7 +131,7 @@ struct RunView {
 class ProgramTest : public testsupport::PagesTest {
 public:
     void chooseLoadFile(const std::string &folder, const std::string &fileName) {
-        auto &list = loadfile::SelFile::instance().FileList;
+        auto &list = forms::SelFile::instance().FileList;
         list.setPattern(QStringLiteral("*"));
         list.setPath(platform::nameFromBytes(folder));
         for (int index = 0; index < list.ListCount(); ++index) {
@@ -155,13 +155,13 @@ protected:
         PagesTest::SetUp();
         platform::Timer::setTimeScale(0.05);
         setPorts({device.path()});
-        auto &ports = ports::SelCom::instance().ComPort;
+        auto &ports = forms::SelCom::instance().ComPort;
         ports.AddItem(QStringLiteral("COM1"));
         ports.setItemData(ports.NewIndex(), 1);
         ports.setListIndex(ports.NewIndex());
         // Away from the programming page, so that a message centred over it would show.
-        ports::SelCom::instance().setLeft(1500);
-        ports::SelCom::instance().setTop(900);
+        forms::SelCom::instance().setLeft(1500);
+        forms::SelCom::instance().setTop(900);
     }
     void TearDown() override {
         platform::Timer::setTimeScale(1.0);
@@ -174,7 +174,7 @@ protected:
         program().ProgDev.setCaption(deviceTexts.title);
         chooseLoadFile(file.folder(), file.fileName());
         program().setTag(QStringLiteral("0"));
-        shell::SelDev::instance().handOver(program());
+        forms::SelDev::instance().handOver(program());
     }
 
     void prepare(const DeviceTexts &deviceTexts, const TempLoadFile &file) {
@@ -268,7 +268,7 @@ void expectLine(const std::optional<SimulatedDevice::Line> &line, int speed) {
 
 TEST_F(ProgramTest, CorvexGetsTheCommandThenAfterTheReplyTheCodeWithItsFillerAt9600) {
     const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
-    prepare(shell::CorvexTexts, file);
+    prepare(forms::CorvexTexts, file);
     EXPECT_EQ(program().DevSetup.Text(), QStringLiteral("Speed 4\r\n"));
     device.answer("GO", {"FLASH CLEAR"});
 
@@ -286,12 +286,12 @@ TEST_F(ProgramTest, CorvexGetsTheCommandThenAfterTheReplyTheCodeWithItsFillerAt9
     EXPECT_EQ(program().ReplyText, QStringLiteral("FLASH CLEAR"));
     expectProgressReset();
     expectRunEnded();
-    EXPECT_FALSE(shown<shell::Program_NoReply>() || shown<shell::Program_BadTransmit>());
+    EXPECT_FALSE(shown<forms::Program_NoReply>() || shown<forms::Program_BadTransmit>());
 }
 
 TEST_F(ProgramTest, Qor4710GetsOnlyTheCodeAt115200AndNoStatusLine) {
     const TempLoadFile file(WorkedExample);
-    prepare(shell::QOR4710Texts, file);
+    prepare(forms::QOR4710Texts, file);
 
     // Any mouse button starts a run.
     const RunView view = pressProgram({}, Qt::RightButton);
@@ -307,20 +307,20 @@ TEST_F(ProgramTest, Qor4710GetsOnlyTheCodeAt115200AndNoStatusLine) {
 
 TEST_F(ProgramTest, ALoadFileWhoseNameIsNotUtf8IsReadAndProgrammed) {
     const TempLoadFile file(WorkedExample, "QOR4\xE9.HEX");
-    prepare(shell::QOR4710Texts, file);
+    prepare(forms::QOR4710Texts, file);
     EXPECT_EQ(program().DevSetup.Text(), QStringLiteral("Speed 4\r\n"));
 
     pressProgram();
 
     EXPECT_EQ(device.received(), QByteArray("AB\r\n "));
     expectRunEnded();
-    EXPECT_FALSE(shown<shell::Program_BadTransmit>());
+    EXPECT_FALSE(shown<forms::Program_BadTransmit>());
 }
 
 TEST_F(ProgramTest, TheDeviceIsToldFromTheTitleWithoutRegardToCase) {
     const TempLoadFile file(WorkedExample);
-    prepare(shell::QOR4710Texts, file);
-    program().ProgDev.setCaption(shell::CorvexTexts.title.toUpper());
+    prepare(forms::QOR4710Texts, file);
+    program().ProgDev.setCaption(forms::CorvexTexts.title.toUpper());
     device.answer("GO", {"FLASH CLEAR"});
 
     const RunView view = pressProgram();
@@ -331,7 +331,7 @@ TEST_F(ProgramTest, TheDeviceIsToldFromTheTitleWithoutRegardToCase) {
 
 TEST_F(ProgramTest, TwoRunsInARowSendTheSameAndTheSecondStartsFromTheReset) {
     const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
-    prepare(shell::CorvexTexts, file);
+    prepare(forms::CorvexTexts, file);
     device.answer("GO", {"FLASH CLEAR"});
 
     pressProgram();
@@ -349,8 +349,8 @@ TEST_F(ProgramTest, TwoRunsInARowSendTheSameAndTheSecondStartsFromTheReset) {
 TEST_F(ProgramTest, DuringAWaitThePageDragsAMessageClosesAndTheButtonsDoNothing) {
     platform::Timer::setTimeScale(0.01);
     const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
-    prepare(shell::CorvexTexts, file);
-    shell::showMessageForm<shell::SelFile_NoFile>(ports::SelCom::instance());
+    prepare(forms::CorvexTexts, file);
+    forms::showMessageForm<forms::SelFile_NoFile>(forms::SelCom::instance());
     bool done = false;
     float moved = 0;
 
@@ -362,7 +362,7 @@ TEST_F(ProgramTest, DuringAWaitThePageDragsAMessageClosesAndTheButtonsDoNothing)
         testsupport::click(&program().ProgButton(0));
         testsupport::click(&program().BackButton(0));
         testsupport::click(&program().ExitButton(0));
-        testsupport::click(&shell::SelFile_NoFile::instance().OKButton(0));
+        testsupport::click(&forms::SelFile_NoFile::instance().OKButton(0));
         const float before = program().Left();
         testsupport::press(&program(), Qt::LeftButton, QPoint(5, 5));
         testsupport::moveTo(&program(), QPoint(25, 5));
@@ -373,11 +373,11 @@ TEST_F(ProgramTest, DuringAWaitThePageDragsAMessageClosesAndTheButtonsDoNothing)
 
     EXPECT_TRUE(done);
     EXPECT_EQ(moved, 20 * 15);
-    EXPECT_FALSE(shown<shell::SelFile_NoFile>());
+    EXPECT_FALSE(shown<forms::SelFile_NoFile>());
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(program().isVisible());
     EXPECT_EQ(device.received(), QByteArray("GO")) << "one run only";
-    EXPECT_TRUE(shown<shell::Program_NoReply>());
+    EXPECT_TRUE(shown<forms::Program_NoReply>());
     expectRunEnded();
 }
 
@@ -422,7 +422,7 @@ class ChordOnProgram : public ProgramTest, public testing::WithParamInterface<Ch
 TEST_P(ChordOnProgram, StartsOneRunAndTheButtonsStayDisabledToItsCleanUp) {
     const Chord &chord = GetParam();
     const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
-    prepare(shell::CorvexTexts, file);
+    prepare(forms::CorvexTexts, file);
     device.answer("GO", {"FLASH CLEAR"});
     bool played = false;
 
@@ -438,8 +438,8 @@ TEST_P(ChordOnProgram, StartsOneRunAndTheButtonsStayDisabledToItsCleanUp) {
     EXPECT_TRUE(played);
     EXPECT_EQ(device.received(), QByteArray("GOAB\r\n ")) << "one run, every byte once";
     EXPECT_FALSE(view.buttonsEverEnabled);
-    EXPECT_FALSE(shown<shell::Program_BadTransmit>() || shown<shell::Program_NoReply>() ||
-                 shown<shell::SelFile_BadFile>() || shown<shell::SelFile_BadFile2>());
+    EXPECT_FALSE(shown<forms::Program_BadTransmit>() || shown<forms::Program_NoReply>() ||
+                 shown<forms::SelFile_BadFile>() || shown<forms::SelFile_BadFile2>());
     EXPECT_EQ(programEnds, 0);
     expectProgressReset();
     expectRunEnded();
@@ -487,7 +487,7 @@ TEST_P(ReplyCollection, OnlyFlashClearExactlyAndFirstEndsTheWait) {
     // A wait that must end by time-out need not be long.
     platform::Timer::setTimeScale(reply.matches ? 0.05 : 0.01);
     const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
-    prepare(shell::CorvexTexts, file);
+    prepare(forms::CorvexTexts, file);
     device.answer("GO", reply.pieces, 5ms);
 
     const RunView view = pressProgram();
@@ -498,14 +498,14 @@ TEST_P(ReplyCollection, OnlyFlashClearExactlyAndFirstEndsTheWait) {
     if (reply.matches) {
         EXPECT_EQ(program().ReplyText, QStringLiteral("FLASH CLEAR"));
         EXPECT_EQ(device.received(), QByteArray("GOAB\r\n "));
-        EXPECT_FALSE(shown<shell::Program_NoReply>());
+        EXPECT_FALSE(shown<forms::Program_NoReply>());
         return;
     }
     // Once a tick; the 60th tick's change comes in the pass that ends the wait, unseen.
     EXPECT_EQ(view.statusChanges, 59);
     EXPECT_EQ(device.received(), QByteArray("GO"));
-    EXPECT_TRUE(shown<shell::Program_NoReply>());
-    EXPECT_TRUE(centredOverPortPage(shell::Program_NoReply::instance()));
+    EXPECT_TRUE(shown<forms::Program_NoReply>());
+    EXPECT_TRUE(centredOverPortPage(forms::Program_NoReply::instance()));
     expectProgressReset();
 }
 
@@ -543,7 +543,7 @@ class CodeTransfer : public ProgramTest, public testing::WithParamInterface<Code
 TEST_P(CodeTransfer, ChunksOfTheBufferSizeTheLastWithTheFillerAndTheProgressAfterEach) {
     const CodeSection &section = GetParam();
     const TempLoadFile file(Revision + DeviceSetup + "<CODE>" + section.afterCodeMarker);
-    prepare(shell::QOR4710Texts, file);
+    prepare(forms::QOR4710Texts, file);
 
     RunView view = pressProgram();
 
@@ -679,78 +679,78 @@ TEST_P(RunFailure, ShowsItsMessageOverThePortPageAndEndsWithItsTail) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, RunFailure,
     testing::Values(
-        Failure{"LoadFileMissing", &shell::QOR4710Texts, WorkedExample,
+        Failure{"LoadFileMissing", &forms::QOR4710Texts, WorkedExample,
                 [](ProgramTest &, SimulatedDevice &, const TempLoadFile &file) {
                     std::filesystem::remove(file.path());
                 },
-                messageShown<shell::SelFile_BadFile>(), false, QByteArray()},
+                messageShown<forms::SelFile_BadFile>(), false, QByteArray()},
         // Write-only even for root.
-        Failure{"LoadFileNotOpened", &shell::QOR4710Texts, WorkedExample,
+        Failure{"LoadFileNotOpened", &forms::QOR4710Texts, WorkedExample,
                 [](ProgramTest &test, SimulatedDevice &, const TempLoadFile &) {
                     test.chooseLoadFile("/proc/sys/vm", "drop_caches");
                 },
-                messageShown<shell::SelFile_BadFile>(), true, QByteArray()},
+                messageShown<forms::SelFile_BadFile>(), true, QByteArray()},
         Failure{"NoCommandString",
-                &shell::CorvexTexts,
+                &forms::CorvexTexts,
                 Revision + DeviceSetup + "<CODE>\r\nAB\r\n",
                 {},
-                messageShown<shell::SelFile_BadFile2>(),
+                messageShown<forms::SelFile_BadFile2>(),
                 true,
                 QByteArray()},
         // Without its end marker the block goes out less its last 22 characters, filler
         // included, and "<CODE>" is then looked for from the end of the file.
-        Failure{"NoEndCommandString", &shell::CorvexTexts,
+        Failure{"NoEndCommandString", &forms::CorvexTexts,
                 Revision + "<CODE>\r\nAB\r\n<COMMAND STRING>\r\nHELLO WORLD" + std::string(21, '.'),
                 [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
                     device.answer("HELLO WORLD", {"FLASH CLEAR"});
                 },
-                messageShown<shell::SelFile_BadFile2>(), true, QByteArray("HELLO WORLD")},
+                messageShown<forms::SelFile_BadFile2>(), true, QByteArray("HELLO WORLD")},
         Failure{"NoReply",
-                &shell::CorvexTexts,
+                &forms::CorvexTexts,
                 WorkedExample,
                 {},
-                messageShown<shell::Program_NoReply>(),
+                messageShown<forms::Program_NoReply>(),
                 true,
                 QByteArray("GO")},
         Failure{"NoCode",
-                &shell::QOR4710Texts,
+                &forms::QOR4710Texts,
                 Revision + DeviceSetup + CommandString,
                 {},
-                messageShown<shell::SelFile_BadFile2>(),
+                messageShown<forms::SelFile_BadFile2>(),
                 true,
                 QByteArray()},
         // For the Corvex "<CODE>" must come after the command string block.
-        Failure{"CodeBeforeTheCommandString", &shell::CorvexTexts,
+        Failure{"CodeBeforeTheCommandString", &forms::CorvexTexts,
                 Revision + "<CODE>\r\nAB\r\n" + CommandString,
                 [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
                     device.answer("GO", {"FLASH CLEAR"});
                 },
-                messageShown<shell::SelFile_BadFile2>(), true, QByteArray("GO")},
-        Failure{"DeviceGoneDuringTheCode", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+                messageShown<forms::SelFile_BadFile2>(), true, QByteArray("GO")},
+        Failure{"DeviceGoneDuringTheCode", &forms::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
                 [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
                     device.vanishAfter(1500);
                 },
-                messageShown<shell::Program_BadTransmit>(), true,
+                messageShown<forms::Program_BadTransmit>(), true,
                 QByteArray::fromStdString(BigCode.substr(0, 1500))},
         // The device stops reading: the line holds the transmit buffer for good.
-        Failure{"TransmitBufferStuck", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+        Failure{"TransmitBufferStuck", &forms::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
                 [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) {
                     device.setReading(false);
                 },
-                messageShown<shell::Program_BadTransmit>(), true, std::nullopt},
+                messageShown<forms::Program_BadTransmit>(), true, std::nullopt},
         Failure{
-            "PortGone", &shell::QOR4710Texts, WorkedExample,
+            "PortGone", &forms::QOR4710Texts, WorkedExample,
             [](ProgramTest &, SimulatedDevice &device, const TempLoadFile &) { device.vanish(); },
-            messageShown<shell::Program_BadTransmit>(), true, QByteArray()},
-        Failure{"PortTakenByAnother", &shell::QOR4710Texts, WorkedExample,
+            messageShown<forms::Program_BadTransmit>(), true, QByteArray()},
+        Failure{"PortTakenByAnother", &forms::QOR4710Texts, WorkedExample,
                 [](ProgramTest &test, SimulatedDevice &, const TempLoadFile &) { test.takePort(); },
-                messageShown<shell::Program_BadTransmit>(), true, QByteArray()}),
+                messageShown<forms::Program_BadTransmit>(), true, QByteArray()}),
     caseName<Failure>);
 
 // The message form keeps its fixed text; the system's reason goes to standard error.
 TEST_F(ProgramTest, APortThatFailsToOpenWritesItsReasonAsOneLine) {
     const TempLoadFile file(WorkedExample);
-    prepare(shell::QOR4710Texts, file);
+    prepare(forms::QOR4710Texts, file);
     const struct {
         const char *name;
         std::function<QString()> arrange; // gives the device path of port 1
@@ -777,8 +777,8 @@ TEST_F(ProgramTest, APortThatFailsToOpenWritesItsReasonAsOneLine) {
 
         pressProgram();
 
-        EXPECT_TRUE(shown<shell::Program_BadTransmit>());
-        EXPECT_EQ(shell::Program_BadTransmit::instance().Label1.Caption(),
+        EXPECT_TRUE(shown<forms::Program_BadTransmit>());
+        EXPECT_EQ(forms::Program_BadTransmit::instance().Label1.Caption(),
                   QStringLiteral("File transfer error."));
         expectRunEnded();
         const QStringList lines = standardError.lines();
@@ -797,7 +797,7 @@ TEST_F(ProgramTest, APortThatFailsToOpenWritesItsReasonAsOneLine) {
 TEST_F(ProgramTest, ADeviceThatTalksBackDuringTheTransferNeitherStopsTheRunNorFillsMemory) {
     const std::string code = codeBytes(16 * 1024);
     const TempLoadFile file(Revision + DeviceSetup + "<CODE>\r\n" + code);
-    prepare(shell::QOR4710Texts, file);
+    prepare(forms::QOR4710Texts, file);
     device.talkBack(128);
     int mostWaiting = 0;
 
@@ -807,7 +807,7 @@ TEST_F(ProgramTest, ADeviceThatTalksBackDuringTheTransferNeitherStopsTheRunNorFi
     EXPECT_EQ(device.received(), QByteArray::fromStdString(code + " "));
     EXPECT_EQ(view.percents.back(), QStringLiteral("100 %"));
     EXPECT_EQ(mostWaiting, program().MSComm1.InBufferSize());
-    EXPECT_FALSE(shown<shell::Program_BadTransmit>() || shown<shell::Program_NoReply>());
+    EXPECT_FALSE(shown<forms::Program_BadTransmit>() || shown<forms::Program_NoReply>());
     expectProgressReset();
     expectRunEnded();
 }
@@ -816,7 +816,7 @@ TEST_F(ProgramTest, AShortCommandTextSendsNothingAndTheReplyIsStillAwaited) {
     const TempLoadFile file(Revision + "<COMMAND STRING>\r\nX<END COMMAND STRING>\r\n" +
                                 "<CODE>\r\nAB",
                             "QORCTEST.HEX");
-    prepare(shell::CorvexTexts, file);
+    prepare(forms::CorvexTexts, file);
     bool answered = false;
 
     const RunView view = pressProgram([&] {
@@ -849,20 +849,20 @@ class ProgramActivation : public ProgramTest, public testing::WithParamInterface
 TEST_P(ProgramActivation, ShowsTheDeviceSetupBlockOrReportsItsMarkerMissing) {
     const Activation &activation = GetParam();
     const TempLoadFile file(activation.bytes);
-    loadfile::SelFile::instance().setTag(QStringLiteral("1"));
+    forms::SelFile::instance().setTag(QStringLiteral("1"));
     program().FileInfo.setText(QStringLiteral("revision"));
     program().DevSetup.setText(QStringLiteral("from before"));
 
-    showProgramPage(shell::QOR4710Texts, file);
+    showProgramPage(forms::QOR4710Texts, file);
 
     EXPECT_EQ(program().DevSetup.Text(), activation.devSetup);
-    EXPECT_EQ(shown<shell::SelFile_BadFile2>(), activation.markerMissing);
+    EXPECT_EQ(shown<forms::SelFile_BadFile2>(), activation.markerMissing);
     if (activation.markerMissing) {
-        EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile2::instance()));
+        EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile2::instance()));
     }
-    EXPECT_FALSE(shown<shell::SelFile_BadFile>());
+    EXPECT_FALSE(shown<forms::SelFile_BadFile>());
     EXPECT_EQ(program().FileInfo.Text(), QStringLiteral("revision"));
-    EXPECT_EQ(loadfile::SelFile::instance().Tag(), QStringLiteral("1"));
+    EXPECT_EQ(forms::SelFile::instance().Tag(), QStringLiteral("1"));
     EXPECT_EQ(program().Tag(), QStringLiteral("1"));
 }
 
@@ -889,10 +889,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramTest, AnActivationWithTheFlagAtOneLeavesTheBlockAlone) {
     const TempLoadFile file(WorkedExample);
-    prepare(shell::QOR4710Texts, file);
+    prepare(forms::QOR4710Texts, file);
     file.rewrite(Revision + "<DEVICE SETUP>\r\nnew\r\n<END DEVICE SETUP>");
-    shell::SelFile_NoFile::instance().Show();
-    shell::SelFile_NoFile::Unload();
+    forms::SelFile_NoFile::instance().Show();
+    forms::SelFile_NoFile::Unload();
     testsupport::flushUnloadedForms();
 
     EXPECT_EQ(program().DevSetup.Text(), QStringLiteral("Speed 4\r\n"));
@@ -903,11 +903,11 @@ TEST_F(ProgramTest, ALoadFileGoneAtActivationEmptiesBothRevisionBoxesAndResetsTh
     for (const bool gone : {true, false}) {
         SCOPED_TRACE(gone ? "deleted" : "not opened");
         const TempLoadFile file(WorkedExample);
-        loadfile::SelFile::instance().setTag(QStringLiteral("1"));
+        forms::SelFile::instance().setTag(QStringLiteral("1"));
         program().FileInfo.setText(QStringLiteral("revision"));
-        ports::SelCom::instance().FileInfo.setText(QStringLiteral("revision"));
+        forms::SelCom::instance().FileInfo.setText(QStringLiteral("revision"));
         program().DevSetup.setText(QStringLiteral("from before"));
-        program().ProgDev.setCaption(shell::QOR4710Texts.title);
+        program().ProgDev.setCaption(forms::QOR4710Texts.title);
         if (gone) {
             chooseLoadFile(file.folder(), file.fileName());
             std::filesystem::remove(file.path());
@@ -917,18 +917,18 @@ TEST_F(ProgramTest, ALoadFileGoneAtActivationEmptiesBothRevisionBoxesAndResetsTh
         program().setTag(QStringLiteral("0"));
         program().Show();
 
-        EXPECT_TRUE(shown<shell::SelFile_BadFile>());
-        EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
+        EXPECT_TRUE(shown<forms::SelFile_BadFile>());
+        EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
         EXPECT_EQ(program().DevSetup.Text(), QString());
         EXPECT_EQ(program().FileInfo.Text(), QString());
-        EXPECT_EQ(ports::SelCom::instance().FileInfo.Text(), QString());
-        EXPECT_EQ(loadfile::SelFile::instance().Tag(), QStringLiteral("0"));
+        EXPECT_EQ(forms::SelCom::instance().FileInfo.Text(), QString());
+        EXPECT_EQ(forms::SelFile::instance().Tag(), QStringLiteral("0"));
         EXPECT_EQ(program().Tag(), QStringLiteral("1"));
 
         // Closing the message activates the page again, which does nothing now.
-        testsupport::click(&shell::SelFile_BadFile::instance().OKButton(0));
+        testsupport::click(&forms::SelFile_BadFile::instance().OKButton(0));
         testsupport::flushUnloadedForms();
-        EXPECT_FALSE(shown<shell::SelFile_BadFile>());
+        EXPECT_FALSE(shown<forms::SelFile_BadFile>());
         EXPECT_EQ(program().Tag(), QStringLiteral("1"));
         program().Hide();
     }
@@ -947,7 +947,7 @@ TEST_F(ProgramTest, ABlockWithoutItsEndMarkerFillsTheBoxOnceAndAScreenReaderGets
     const QMetaObject::Connection counting = QObject::connect(
         &program().DevSetup, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
 
-    showProgramPage(shell::QOR4710Texts, file);
+    showProgramPage(forms::QOR4710Texts, file);
     QObject::disconnect(counting);
 
     // The whole rest of the file, the filler read at its end included, less 18 characters.
@@ -970,21 +970,21 @@ TEST_F(ProgramTest, AReadFailingAtActivationIsReportedAsAnUnavailableFile) {
     // In the scan for the block's start, and within the block.
     for (const std::int64_t failFrom : {std::int64_t{5}, blockStart + 4}) {
         SCOPED_TRACE("failing from " + std::to_string(failFrom));
-        loadfile::SelFile::instance().setTag(QStringLiteral("1"));
+        forms::SelFile::instance().setTag(QStringLiteral("1"));
         program().FileInfo.setText(QStringLiteral("revision"));
-        ports::SelCom::instance().FileInfo.setText(QStringLiteral("revision"));
+        forms::SelCom::instance().FileInfo.setText(QStringLiteral("revision"));
         program().DevSetup.setText(QStringLiteral("from before"));
         const FailingReads failing(file.path(), failFrom, EIO);
 
-        showProgramPage(shell::QOR4710Texts, file);
+        showProgramPage(forms::QOR4710Texts, file);
 
-        EXPECT_TRUE(shown<shell::SelFile_BadFile>());
-        EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
-        EXPECT_FALSE(shown<shell::SelFile_BadFile2>());
+        EXPECT_TRUE(shown<forms::SelFile_BadFile>());
+        EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
+        EXPECT_FALSE(shown<forms::SelFile_BadFile2>());
         EXPECT_EQ(program().DevSetup.Text(), QString());
         EXPECT_EQ(program().FileInfo.Text(), QString());
-        EXPECT_EQ(ports::SelCom::instance().FileInfo.Text(), QString());
-        EXPECT_EQ(loadfile::SelFile::instance().Tag(), QStringLiteral("0"));
+        EXPECT_EQ(forms::SelCom::instance().FileInfo.Text(), QString());
+        EXPECT_EQ(forms::SelFile::instance().Tag(), QStringLiteral("0"));
         EXPECT_EQ(program().Tag(), QStringLiteral("1"));
         EXPECT_TRUE(openDescriptors(file.path()).empty());
         closeMessages();
@@ -1020,9 +1020,9 @@ TEST_P(RunReadFault, EndsTheRunAsAnUnavailableFileWithoutTheChunkBeingFilled) {
 
     pressProgram();
 
-    EXPECT_TRUE(shown<shell::SelFile_BadFile>());
-    EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
-    EXPECT_FALSE(shown<shell::Program_BadTransmit>() || shown<shell::Program_NoReply>());
+    EXPECT_TRUE(shown<forms::SelFile_BadFile>());
+    EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
+    EXPECT_FALSE(shown<forms::Program_BadTransmit>() || shown<forms::Program_NoReply>());
     expectProgressReset();
     expectRunEnded();
     EXPECT_TRUE(openDescriptors(file.path()).empty());
@@ -1035,26 +1035,26 @@ TEST_P(RunReadFault, EndsTheRunAsAnUnavailableFileWithoutTheChunkBeingFilled) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, RunReadFault,
     testing::Values(
-        ReadFault{"InTheScanForTheCode", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+        ReadFault{"InTheScanForTheCode", &forms::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
                   10, QByteArray()},
-        ReadFault{"InTheCommandString", &shell::CorvexTexts, WorkedExample,
+        ReadFault{"InTheCommandString", &forms::CorvexTexts, WorkedExample,
                   static_cast<std::int64_t>((Revision + DeviceSetup).size() + 19), QByteArray()},
         // Past the first block the file layer fetches, 300 chunks and 100 bytes in.
-        ReadFault{"InTheCode", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+        ReadFault{"InTheCode", &forms::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
                   static_cast<std::int64_t>(CodeStart + 300 * 512 + 100),
                   QByteArray::fromStdString(BigCode.substr(0, 300 * 512))},
-        ReadFault{"AtAChunkStart", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+        ReadFault{"AtAChunkStart", &forms::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
                   static_cast<std::int64_t>(CodeStart + 100 * 512),
                   QByteArray::fromStdString(BigCode.substr(0, 100 * 512))},
         // The last chunk holds the last 512 bytes and the filler.
-        ReadFault{"AtTheLastByte", &shell::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
+        ReadFault{"AtTheLastByte", &forms::QOR4710Texts, Revision + "<CODE>\r\n" + BigCode,
                   static_cast<std::int64_t>(CodeStart + BigCode.size() - 1),
                   QByteArray::fromStdString(BigCode.substr(0, BigCode.size() - 512))}),
     caseName<ReadFault>);
 
 TEST_F(ProgramTest, ALoadFileCutShortDuringTheRunEndsItAsAnUnavailableFile) {
     const TempLoadFile file(Revision + "<CODE>\r\n" + BigCode);
-    prepare(shell::QOR4710Texts, file);
+    prepare(forms::QOR4710Texts, file);
     bool cut = false;
 
     pressProgram([&] {
@@ -1065,8 +1065,8 @@ TEST_F(ProgramTest, ALoadFileCutShortDuringTheRunEndsItAsAnUnavailableFile) {
     });
 
     ASSERT_TRUE(cut);
-    EXPECT_TRUE(shown<shell::SelFile_BadFile>());
-    EXPECT_TRUE(centredOverPortPage(shell::SelFile_BadFile::instance()));
+    EXPECT_TRUE(shown<forms::SelFile_BadFile>());
+    EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
     expectProgressReset();
     expectRunEnded();
     // Whole chunks of the code as it was, none with a filler.

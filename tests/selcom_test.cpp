@@ -1,9 +1,9 @@
-#include "loadfile/selfile.h"
+#include "forms/messageforms.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "platform/mscomm.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/messageforms.h"
-#include "shell/seldev.h"
 #include "support/errorof.h"
 #include "support/mouse.h"
 #include "support/pages.h"
@@ -27,10 +27,10 @@
 
 namespace {
 
-using loadfile::SelFile;
-using ports::SelCom;
-using programming::Program;
-using shell::SelDev;
+using forms::Program;
+using forms::SelCom;
+using forms::SelDev;
+using forms::SelFile;
 using testsupport::click;
 using testsupport::errorOf;
 
@@ -116,7 +116,7 @@ TEST_P(FreePorts, AreListedInOrderWithTheirNumbersAndNoneIsSelectedOrLeftOpen) {
     for (const auto &device : devices) {
         EXPECT_FALSE(device->held()) << device->path().toStdString();
     }
-    EXPECT_FALSE(shell::SelCom_NoFreeCom::isLoaded());
+    EXPECT_FALSE(forms::SelCom_NoFreeCom::isLoaded());
     EXPECT_TRUE(selCom.isVisible());
 }
 
@@ -131,20 +131,20 @@ TEST_F(PortPage, WithoutAFreePortTheMessageShowsAndClosingItScansNoMore) {
     auto &selCom = SelCom::instance();
     EXPECT_EQ(selCom.ComPort.ListCount(), 0);
     EXPECT_EQ(selCom.Tag(), QStringLiteral("1"));
-    ASSERT_TRUE(shell::SelCom_NoFreeCom::isLoaded());
-    auto &message = shell::SelCom_NoFreeCom::instance();
+    ASSERT_TRUE(forms::SelCom_NoFreeCom::isLoaded());
+    auto &message = forms::SelCom_NoFreeCom::instance();
     expectCentredOverPortPage(message);
 
     SimulatedDevice arrived;
     setPorts({arrived.path()});
     click(&message.OKButton(0));
-    EXPECT_FALSE(shell::SelCom_NoFreeCom::isLoaded());
+    EXPECT_FALSE(forms::SelCom_NoFreeCom::isLoaded());
     EXPECT_EQ(platform::Form::activeForm(), &selCom) << "its activation ran";
     EXPECT_EQ(selCom.ComPort.ListCount(), 0);
     EXPECT_FALSE(arrived.held());
 
     click(&selCom.NextButton(0));
-    EXPECT_TRUE(shell::SelCom_NoCom::isLoaded());
+    EXPECT_TRUE(forms::SelCom_NoCom::isLoaded());
     EXPECT_FALSE(Program::instance().isVisible());
 }
 
@@ -203,8 +203,8 @@ TEST_F(PortPage, NextWithoutASelectionAsksForOneAndStillResetsTheProgrammingPage
 
     click(&selCom.NextButton(0));
     EXPECT_EQ(program.Tag(), QStringLiteral("0"));
-    ASSERT_TRUE(shell::SelCom_NoCom::isLoaded());
-    expectCentredOverPortPage(shell::SelCom_NoCom::instance());
+    ASSERT_TRUE(forms::SelCom_NoCom::isLoaded());
+    expectCentredOverPortPage(forms::SelCom_NoCom::instance());
     EXPECT_TRUE(selCom.isVisible());
     EXPECT_FALSE(program.isVisible());
     EXPECT_TRUE(selCom.NextButton(0).Visible());
@@ -251,7 +251,7 @@ TEST_F(PortPage, EachListedPortThatFailsToOpenWritesOneLineWithItsReason) {
     chooseDeviceAndGoToPortPage();
 
     EXPECT_EQ(entries(), QStringList{QStringLiteral("Com:   1")});
-    EXPECT_FALSE(shell::SelCom_NoFreeCom::isLoaded());
+    EXPECT_FALSE(forms::SelCom_NoFreeCom::isLoaded());
     const QStringList lines = standardError.lines();
     const struct {
         int port;

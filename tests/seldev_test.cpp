@@ -1,7 +1,7 @@
-#include "loadfile/selfile.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/seldev.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-using loadfile::SelFile;
-using ports::SelCom;
-using programming::Program;
-using shell::SelDev;
+using forms::Program;
+using forms::SelCom;
+using forms::SelDev;
+using forms::SelFile;
 using testsupport::moveTo;
 using testsupport::press;
 using testsupport::release;
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DevicePage, HoverNamesTheDeviceUnderThePointerAndNothingOnTheGrey) {
     struct Case {
-        shell::PictureButton *device;
+        forms::PictureButton *device;
         QPoint at;
         QString caption;
     };
@@ -78,7 +78,7 @@ TEST_F(DevicePage, AMoveOverThePageResetsTheTextAndBothPicturesEvenWhileDragging
     selDev.Corvex.press();
     moveTo(&selDev, QPoint(5, 340));
     EXPECT_EQ(selDev.WhichDevice.Caption(), QStringLiteral(" "));
-    for (shell::PictureButton *device : {&selDev.QOR4710, &selDev.Corvex}) {
+    for (forms::PictureButton *device : {&selDev.QOR4710, &selDev.Corvex}) {
         EXPECT_TRUE((*device)(0).Visible());
         EXPECT_FALSE((*device)(1).Visible());
     }
@@ -94,7 +94,7 @@ TEST_F(DevicePage, AMoveOverThePageResetsTheTextAndBothPicturesEvenWhileDragging
 
 TEST_F(DevicePage, ChoosingADeviceWritesTitlesMaskAndFlagsThenHandsOverForAnyButton) {
     struct Choice {
-        shell::PictureButton *device;
+        forms::PictureButton *device;
         QString title;
         QString mask;
         Qt::MouseButton button;

@@ -1,10 +1,10 @@
-#include "loadfile/selfile.h"
+#include "forms/messageforms.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "platform/drives.h"
 #include "platform/filesystemnames.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/messageforms.h"
-#include "shell/seldev.h"
 #include "support/failingreads.h"
 #include "support/mouse.h"
 #include "support/pages.h"
@@ -30,10 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using loadfile::SelFile;
-using ports::SelCom;
-using programming::Program;
-using shell::SelDev;
+using forms::Program;
+using forms::SelCom;
+using forms::SelDev;
+using forms::SelFile;
 
 std::string revisionFile(const std::string &block) {
     return "<REVISION>\r\n" + block +
@@ -92,7 +92,7 @@ protected:
     std::string pathOf(const QString &name) const { return folder() + "/" + name.toStdString(); }
 
     // The device choice as the user makes it, then no port scan on the port page.
-    void chooseDevice(shell::PictureButton &device) {
+    void chooseDevice(forms::PictureButton &device) {
         testsupport::click(&device(0));
         ASSERT_TRUE(selFile.isVisible());
         SelCom::instance().setTag(QStringLiteral("1"));
@@ -126,7 +126,7 @@ protected:
 
 TEST_F(FilePage, EachDeviceChoiceListsItsOwnFilesWithNothingSelectedInTheSameFolder) {
     struct Choice {
-        shell::PictureButton *device;
+        forms::PictureButton *device;
         QStringList listed;
     };
     const Choice choices[] = {{&selDev.Corvex, CorvexFiles},
@@ -346,7 +346,7 @@ TEST_F(FilePage, NextPassesTheBlockCutAt68OnWithTheFileOpenWhileThePortPageIsSho
     files.rewrite(revisionFile(block));
     files.addFile("qor4b.hex", NoRevision);
     clickFile(QStringLiteral("qor4b.hex"));
-    ASSERT_TRUE(shell::SelFile_BadFile2::isLoaded());
+    ASSERT_TRUE(forms::SelFile_BadFile2::isLoaded());
     clickFile(QStringLiteral("QOR4A.HEX"));
     const QString shown = selFile.FileInfo.Text();
     ASSERT_EQ(shown.size(), 62 + 14);
@@ -366,7 +366,7 @@ TEST_F(FilePage, NextPassesTheBlockCutAt68OnWithTheFileOpenWhileThePortPageIsSho
     EXPECT_FALSE(selFile.isVisible());
     EXPECT_FLOAT_EQ(selCom.Left(), 1500);
     EXPECT_FLOAT_EQ(selCom.Top(), 900);
-    EXPECT_TRUE(shell::SelFile_BadFile2::instance().isVisible()) << "an earlier message stays";
+    EXPECT_TRUE(forms::SelFile_BadFile2::instance().isVisible()) << "an earlier message stays";
 
     testsupport::click(&selCom.BackButton(0));
     EXPECT_TRUE(selFile.isVisible());
@@ -409,7 +409,7 @@ TEST_F(FilePage, AReadFailingPartWayIsAnUnavailableFileForAClickAndForNext) {
     EXPECT_EQ(selFile.FileList.FileName(), QStringLiteral("qor4b.hex"));
     EXPECT_EQ(selFile.FileInfo.Text(), GoodText);
     EXPECT_FALSE(isOpen(path));
-    shell::SelFile_BadFile::Unload();
+    forms::SelFile_BadFile::Unload();
 
     testsupport::click(&selFile.NextButton(0));
     expectMessageOverSelFile(QStringLiteral("SelFile_BadFile"));
@@ -452,8 +452,8 @@ TEST_P(BadDrives, ChoosingItShowsTheMessageAndItsOkSetsTheDriveBack) {
     EXPECT_EQ(selFile.FileList.Path(), shownFolder);
     EXPECT_EQ(entries(selFile.FileList), QOR4710Files);
 
-    testsupport::click(&shell::SelFile_BadDrive::instance().OKButton(0));
-    EXPECT_FALSE(shell::SelFile_BadDrive::isLoaded());
+    testsupport::click(&forms::SelFile_BadDrive::instance().OKButton(0));
+    EXPECT_FALSE(forms::SelFile_BadDrive::isLoaded());
     EXPECT_EQ(selFile.DiskDrive.Drive(), platform::driveOfPath(shownFolder).entry);
     EXPECT_EQ(selFile.DiskDrive.currentText(), selFile.DiskDrive.Drive());
     EXPECT_EQ(selFile.DirList.Path(), shownFolder);

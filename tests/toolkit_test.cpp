@@ -1,4 +1,9 @@
-#include "loadfile/selfile.h"
+#include "forms/messageforms.h"
+#include "forms/picturebutton.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "pictures/buttonpictures.h"
 #include "platform/doevents.h"
 #include "platform/form.h"
@@ -7,11 +12,6 @@
 #include "platform/sharedform.h"
 #include "platform/textbox.h"
 #include "platform/timer.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/messageforms.h"
-#include "shell/picturebutton.h"
-#include "shell/seldev.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 
@@ -68,7 +68,7 @@ public:
 
     platform::PictureBox Box;
     platform::Label Caption;
-    shell::PictureButton Button;
+    forms::PictureButton Button;
 
 protected:
     void Form_Activate() override { journal.push_back(objectName().toStdString() + ".Activate"); }
@@ -273,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct QuickClicksOnPages {
     const char *name;
     // Shows the pages and gives the two buttons clicked.
-    std::function<std::pair<shell::PictureButton *, shell::PictureButton *>()> show;
-    std::function<shell::Page &()> endsOn;
+    std::function<std::pair<forms::PictureButton *, forms::PictureButton *>()> show;
+    std::function<forms::Page &()> endsOn;
 };
 
 void PrintTo(const QuickClicksOnPages &clicks, std::ostream *out) {
@@ -287,12 +287,12 @@ class QuickClicksAct : public testsupport::PagesTest,
 TEST_P(QuickClicksAct, TwiceAndLeaveTheLastButtonAtRest) {
     const auto [first, second] = GetParam().show();
     doubleClick(&(*first)(0), &(*second)(0));
-    shell::Page &endsOn = GetParam().endsOn();
+    forms::Page &endsOn = GetParam().endsOn();
     EXPECT_TRUE(endsOn.isVisible());
     EXPECT_EQ(platform::Form::activeForm(), &endsOn);
-    for (shell::Page *page : std::vector<shell::Page *>{
-             &shell::SelDev::instance(), &loadfile::SelFile::instance(), &ports::SelCom::instance(),
-             &programming::Program::instance()}) {
+    for (forms::Page *page :
+         std::vector<forms::Page *>{&forms::SelDev::instance(), &forms::SelFile::instance(),
+                                    &forms::SelCom::instance(), &forms::Program::instance()}) {
         EXPECT_EQ(page->isVisible(), page == &endsOn) << page->objectName().toStdString();
     }
     EXPECT_TRUE((*second)(0).Visible());
@@ -300,8 +300,8 @@ TEST_P(QuickClicksAct, TwiceAndLeaveTheLastButtonAtRest) {
 }
 
 template <typename Page, typename Beneath>
-std::pair<shell::PictureButton *, shell::PictureButton *> backTwice() {
-    shell::SelDev::instance().Hide();
+std::pair<forms::PictureButton *, forms::PictureButton *> backTwice() {
+    forms::SelDev::instance().Hide();
     Page::instance().Show();
     return {&Page::instance().BackButton, &Beneath::instance().BackButton};
 }
@@ -310,18 +310,18 @@ INSTANTIATE_TEST_SUITE_P(
     BackAndOk, QuickClicksAct,
     testing::Values(
         QuickClicksOnPages{"BackOnThePortPageThenOnTheFilePage",
-                           backTwice<ports::SelCom, loadfile::SelFile>,
-                           []() -> shell::Page & { return shell::SelDev::instance(); }},
+                           backTwice<forms::SelCom, forms::SelFile>,
+                           []() -> forms::Page & { return forms::SelDev::instance(); }},
         QuickClicksOnPages{"BackOnTheProgrammingPageThenOnThePortPage",
-                           backTwice<programming::Program, ports::SelCom>,
-                           []() -> shell::Page & { return loadfile::SelFile::instance(); }},
+                           backTwice<forms::Program, forms::SelCom>,
+                           []() -> forms::Page & { return forms::SelFile::instance(); }},
         QuickClicksOnPages{"OkOfAMessageFormThenBackOnThePageBeneath",
                            [] {
-                               auto &selFile = loadfile::SelFile::instance();
-                               shell::SelDev::instance().Hide();
+                               auto &selFile = forms::SelFile::instance();
+                               forms::SelDev::instance().Hide();
                                selFile.Show();
                                // Its OK right over the page's BACK.
-                               auto &message = shell::SelFile_NoFile::instance();
+                               auto &message = forms::SelFile_NoFile::instance();
                                const QPoint offset = selFile.BackButton(0).geometry().topLeft() -
                                                      message.OKButton(0).geometry().topLeft();
                                message.setLeft(selFile.Left() + 15 * offset.x());
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                                message.Show();
                                return std::pair{&message.OKButton, &selFile.BackButton};
                            },
-                           []() -> shell::Page & { return shell::SelDev::instance(); }}),
+                           []() -> forms::Page & { return forms::SelDev::instance(); }}),
     [](const testing::TestParamInfo<QuickClicksOnPages> &clicks) { return clicks.param.name; });
 
 TEST_F(ToolkitTest, FormsAreFramelessAndSizedInTwips) {

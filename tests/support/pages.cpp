@@ -1,9 +1,9 @@
 #include "support/pages.h"
 
+#include "forms/exitsequence.h"
+#include "forms/messageforms.h"
+#include "forms/seldev.h"
 #include "platform/programend.h"
-#include "shell/messageforms.h"
-#include "shell/seldev.h"
-#include "shell/wizard.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,19 +16,19 @@ void flushUnloadedForms() {
 
 void PagesTest::SetUp() {
     platform::setProgramEndHandler([this] { ++programEnds; });
-    shell::SelDev::instance().Show();
+    forms::SelDev::instance().Show();
 }
 
 void PagesTest::TearDown() {
-    shell::unloadPages();
-    shell::SelFile_NoFile::Unload();
-    shell::SelFile_BadFile::Unload();
-    shell::SelFile_BadFile2::Unload();
-    shell::SelFile_BadDrive::Unload();
-    shell::SelCom_NoCom::Unload();
-    shell::SelCom_NoFreeCom::Unload();
-    shell::Program_NoReply::Unload();
-    shell::Program_BadTransmit::Unload();
+    forms::unloadPages();
+    forms::SelFile_NoFile::Unload();
+    forms::SelFile_BadFile::Unload();
+    forms::SelFile_BadFile2::Unload();
+    forms::SelFile_BadDrive::Unload();
+    forms::SelCom_NoCom::Unload();
+    forms::SelCom_NoFreeCom::Unload();
+    forms::Program_NoReply::Unload();
+    forms::Program_BadTransmit::Unload();
     flushUnloadedForms();
     platform::setProgramEndHandler({});
 }

@@ -1,11 +1,11 @@
 // Renders every page and message form to a PNG so that anyone can look at them:
 //   QT_QPA_PLATFORM=offscreen renderpages <folder>
-#include "loadfile/selfile.h"
+#include "forms/messageforms.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
+#include "forms/selfile.h"
 #include "platform/programend.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/messageforms.h"
-#include "shell/seldev.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,27 +36,27 @@ int main(int argc, char *argv[]) {
     }
     platform::setProgramEndHandler([] {});
 
-    auto &selDev = shell::SelDev::instance();
+    auto &selDev = forms::SelDev::instance();
     selDev.Show();
     bool saved = save(selDev, folder);
     // The other pages as the user first sees them, after choosing the QOR Corvex.
     selDev.Corvex_MouseUp(0, 1, 0, 0, 0);
-    for (QWidget *page : std::initializer_list<QWidget *>{&loadfile::SelFile::instance(),
-                                                          &ports::SelCom::instance(),
-                                                          &programming::Program::instance()}) {
+    for (QWidget *page :
+         std::initializer_list<QWidget *>{&forms::SelFile::instance(), &forms::SelCom::instance(),
+                                          &forms::Program::instance()}) {
         saved = save(*page, folder) && saved;
     }
-    auto &selFile = loadfile::SelFile::instance();
-    shell::showMessageForm<shell::SelFile_NoFile>(selFile);
-    shell::showMessageForm<shell::SelFile_BadFile>(selFile);
-    shell::showMessageForm<shell::SelFile_BadFile2>(selFile);
-    shell::showMessageForm<shell::SelFile_BadDrive>(selFile);
-    shell::showMessageForm<shell::SelCom_NoCom>(selFile);
-    shell::showMessageForm<shell::SelCom_NoFreeCom>(selFile);
-    shell::showMessageForm<shell::Program_NoReply>(selFile);
-    shell::showMessageForm<shell::Program_BadTransmit>(selFile);
+    auto &selFile = forms::SelFile::instance();
+    forms::showMessageForm<forms::SelFile_NoFile>(selFile);
+    forms::showMessageForm<forms::SelFile_BadFile>(selFile);
+    forms::showMessageForm<forms::SelFile_BadFile2>(selFile);
+    forms::showMessageForm<forms::SelFile_BadDrive>(selFile);
+    forms::showMessageForm<forms::SelCom_NoCom>(selFile);
+    forms::showMessageForm<forms::SelCom_NoFreeCom>(selFile);
+    forms::showMessageForm<forms::Program_NoReply>(selFile);
+    forms::showMessageForm<forms::Program_BadTransmit>(selFile);
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (dynamic_cast<shell::MessageForm *>(window) != nullptr) {
+        if (dynamic_cast<forms::MessageForm *>(window) != nullptr) {
             saved = save(*window, folder) && saved;
         }
     }

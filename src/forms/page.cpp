@@ -1,9 +1,9 @@
-#include "shell/page.h"
+#include "forms/page.h"
 
+#include "forms/exitsequence.h"
 #include "pictures/background.h"
-#include "shell/wizard.h"
 
-namespace shell {
+namespace forms {
 
 namespace {
 
@@ -94,4 +94,4 @@ void Page::closeRequested() {
     }
 }
 
-} // namespace shell
+} // namespace forms

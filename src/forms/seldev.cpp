@@ -1,12 +1,12 @@
-#include "shell/seldev.h"
+#include "forms/seldev.h"
 
-#include "loadfile/selfile.h"
+#include "forms/devices.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/selfile.h"
 #include "pictures/devicepictures.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/devices.h"
 
-namespace shell {
+namespace forms {
 
 namespace {
 
@@ -41,9 +41,9 @@ SelDev::SelDev()
 }
 
 void SelDev::Form_Load() {
-    loadfile::SelFile::instance();
-    ports::SelCom::instance();
-    programming::Program::instance();
+    forms::SelFile::instance();
+    forms::SelCom::instance();
+    forms::Program::instance();
     dragAtRest();
 }
 
@@ -94,15 +94,15 @@ void SelDev::hoverCheck(PictureButton &device, const QString &hoverText, std::in
 
 void SelDev::deviceChoice(PictureButton &device, const QString &title, const QString &fileMask) {
     device.release();
-    auto &selFile = loadfile::SelFile::instance();
-    auto &selCom = ports::SelCom::instance();
+    auto &selFile = forms::SelFile::instance();
+    auto &selCom = forms::SelCom::instance();
     selFile.ProgDev.setCaption(title);
     selCom.ProgDev.setCaption(title);
-    programming::Program::instance().ProgDev.setCaption(title);
+    forms::Program::instance().ProgDev.setCaption(title);
     selFile.FileList.setPattern(fileMask);
     selFile.setTag(QStringLiteral("0"));
     selCom.setTag(QStringLiteral("0"));
     handOver(selFile);
 }
 
-} // namespace shell
+} // namespace forms

@@ -1,6 +1,6 @@
-#include "shell/picturebutton.h"
+#include "forms/picturebutton.h"
 
-namespace shell {
+namespace forms {
 
 PictureButton::PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
                              const QImage &normal, const QImage &pressed, const QString &caption,
@@ -45,4 +45,4 @@ void PictureButton::release() {
     (*this)(0).setVisible(true);
 }
 
-} // namespace shell
+} // namespace forms

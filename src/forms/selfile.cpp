@@ -1,16 +1,16 @@
-#include "loadfile/selfile.h"
+#include "forms/selfile.h"
 
+#include "forms/messageforms.h"
+#include "forms/program.h"
+#include "forms/selcom.h"
+#include "forms/seldev.h"
 #include "loadfile/loadfilecheck.h"
 #include "loadfile/loadfilereader.h"
 #include "loadfile/stringtarget.h"
 #include "platform/error.h"
 #include "platform/filesystemnames.h"
-#include "ports/selcom.h"
-#include "programming/program.h"
-#include "shell/messageforms.h"
-#include "shell/seldev.h"
 
-namespace loadfile {
+namespace forms {
 
 SelFile::SelFile()
     : Page(QStringLiteral("SelFile"))
@@ -52,7 +52,7 @@ void SelFile::Form_Activate() {
 
 void SelFile::DiskDrive_Change() {
     if (platform::attempt([&] { DirList.setPath(DiskDrive.Drive()); })) {
-        shell::showMessageForm<shell::SelFile_BadDrive>(*this);
+        forms::showMessageForm<forms::SelFile_BadDrive>(*this);
     }
 }
 
@@ -65,7 +65,8 @@ void SelFile::FileList_Click() {
     if (FileList.ListIndex() == -1) {
         return;
     }
-    checkSelectedFile(RevisionLimit, [&](const QString &block) { FileInfo.setText(block); });
+    checkSelectedFile(loadfile::RevisionLimit,
+                      [&](const QString &block) { FileInfo.setText(block); });
 }
 
 void SelFile::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -76,7 +77,7 @@ void SelFile::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
 void SelFile::BackButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.release();
     Hide();
-    shell::SelDev::instance().Show();
+    forms::SelDev::instance().Show();
 }
 
 void SelFile::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -88,40 +89,41 @@ void SelFile::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
 void SelFile::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     NextButton.release();
     if (FileList.ListIndex() == -1) {
-        shell::showMessageForm<shell::SelFile_NoFile>(*this);
+        forms::showMessageForm<forms::SelFile_NoFile>(*this);
         return;
     }
-    checkSelectedFile(PassedRevisionLimit, [&](const QString &block) {
-        auto &selCom = ports::SelCom::instance();
+    checkSelectedFile(loadfile::PassedRevisionLimit, [&](const QString &block) {
+        auto &selCom = forms::SelCom::instance();
         selCom.FileInfo.setText(block);
-        programming::Program::instance().FileInfo.setText(block);
+        forms::Program::instance().FileInfo.setText(block);
         handOver(selCom);
     });
 }
 
 std::string SelFile::selectedFilePath() const {
-    return loadFilePath(platform::bytesOfName(FileList.Path()).toStdString(),
-                        platform::bytesOfName(FileList.FileName()).toStdString());
+    return loadfile::loadFilePath(platform::bytesOfName(FileList.Path()).toStdString(),
+                                  platform::bytesOfName(FileList.FileName()).toStdString());
 }
 
 void SelFile::checkSelectedFile(std::size_t limit,
                                 const std::function<void(const QString &block)> &onSuccess) {
-    StringTarget block;
-    loadFileCheck(selectedFilePath(), {&block}, limit, [&](CheckOutcome outcome) {
-        switch (outcome) {
-        case CheckOutcome::Missing:
-        case CheckOutcome::NotOpened:
-        case CheckOutcome::ReadFailed:
-            shell::showMessageForm<shell::SelFile_BadFile>(*this);
-            break;
-        case CheckOutcome::MarkerMissing:
-            shell::showMessageForm<shell::SelFile_BadFile2>(*this);
-            break;
-        case CheckOutcome::Ok:
-            onSuccess(QString::fromLatin1(block.text()));
-            break;
-        }
-    });
+    loadfile::StringTarget block;
+    loadfile::loadFileCheck(selectedFilePath(), {&block}, limit,
+                            [&](loadfile::CheckOutcome outcome) {
+                                switch (outcome) {
+                                case loadfile::CheckOutcome::Missing:
+                                case loadfile::CheckOutcome::NotOpened:
+                                case loadfile::CheckOutcome::ReadFailed:
+                                    forms::showMessageForm<forms::SelFile_BadFile>(*this);
+                                    break;
+                                case loadfile::CheckOutcome::MarkerMissing:
+                                    forms::showMessageForm<forms::SelFile_BadFile2>(*this);
+                                    break;
+                                case loadfile::CheckOutcome::Ok:
+                                    onSuccess(QString::fromLatin1(block.text()));
+                                    break;
+                                }
+                            });
 }
 
-} // namespace loadfile
+} // namespace forms

@@ -1,24 +1,24 @@
-#include "programming/program.h"
+#include "forms/program.h"
 
+#include "forms/devices.h"
+#include "forms/messageforms.h"
+#include "forms/selcom.h"
+#include "forms/selfile.h"
 #include "loadfile/loadfilereader.h"
-#include "loadfile/selfile.h"
 #include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
 #include "platform/colors.h"
 #include "platform/doevents.h"
 #include "platform/error.h"
 #include "platform/standarderror.h"
-#include "ports/selcom.h"
 #include "programming/progress.h"
-#include "shell/devices.h"
-#include "shell/messageforms.h"
 
 #include <chrono>
 #include <limits>
 #include <optional>
 #include <string>
 
-namespace programming {
+namespace forms {
 
 using loadfile::OpenOutcome;
 
@@ -38,7 +38,7 @@ constexpr std::chrono::milliseconds DrainStallLimit{10000};
 
 // Every message of this page stands over the port page's rectangle.
 template <typename Message> void report() {
-    shell::showMessageForm<Message>(ports::SelCom::instance());
+    forms::showMessageForm<Message>(forms::SelCom::instance());
 }
 
 // The device setup block of the open load file, less its end marker; none when its start
@@ -100,7 +100,7 @@ void Program::Form_Activate() {
 void Program::deviceSetupShow() {
     DevSetup.setText({});
     platform::BinaryFile loadFile;
-    if (loadfile::loadFileOpen(loadFile, loadfile::SelFile::instance().selectedFilePath()) !=
+    if (loadfile::loadFileOpen(loadFile, forms::SelFile::instance().selectedFilePath()) !=
         OpenOutcome::Opened) {
         unavailableFileReport();
         return;
@@ -109,7 +109,7 @@ void Program::deviceSetupShow() {
     if (platform::attempt([&] { block = deviceSetupBlock(loadFile); })) {
         unavailableFileReport();
     } else if (!block) {
-        report<shell::SelFile_BadFile2>();
+        report<forms::SelFile_BadFile2>();
     } else {
         DevSetup.setText(QString::fromLatin1(*block));
     }
@@ -117,10 +117,10 @@ void Program::deviceSetupShow() {
 }
 
 void Program::unavailableFileReport() {
-    loadfile::SelFile::instance().setTag(QStringLiteral("0"));
+    forms::SelFile::instance().setTag(QStringLiteral("0"));
     FileInfo.setText({});
-    ports::SelCom::instance().FileInfo.setText({});
-    report<shell::SelFile_BadFile>();
+    forms::SelCom::instance().FileInfo.setText({});
+    report<forms::SelFile_BadFile>();
 }
 
 void Program::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -129,7 +129,7 @@ void Program::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
 
 void Program::BackButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.release();
-    handOver(ports::SelCom::instance());
+    handOver(forms::SelCom::instance());
 }
 
 void Program::ProgButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -148,18 +148,18 @@ void Program::ProgButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float
 
 Program::RunEnd Program::programmingRun(platform::BinaryFile &loadFile) {
     const bool secondDevice =
-        ProgDev.Caption().compare(shell::CorvexTexts.title, Qt::CaseInsensitive) == 0;
+        ProgDev.Caption().compare(forms::CorvexTexts.title, Qt::CaseInsensitive) == 0;
     // The message form has no room for the reason: standard error gets it.
     if (platform::attempt([&] { portSetup(secondDevice); }, platform::noteOnStandardError)) {
-        report<shell::Program_BadTransmit>();
+        report<forms::Program_BadTransmit>();
         return RunEnd::Failed;
     }
-    switch (loadfile::loadFileOpen(loadFile, loadfile::SelFile::instance().selectedFilePath())) {
+    switch (loadfile::loadFileOpen(loadFile, forms::SelFile::instance().selectedFilePath())) {
     case OpenOutcome::Missing:
-        report<shell::SelFile_BadFile>();
+        report<forms::SelFile_BadFile>();
         return RunEnd::LoadFileMissing;
     case OpenOutcome::NotOpened:
-        report<shell::SelFile_BadFile>();
+        report<forms::SelFile_BadFile>();
         return RunEnd::Failed;
     case OpenOutcome::Opened:
         break;
@@ -168,7 +168,7 @@ Program::RunEnd Program::programmingRun(platform::BinaryFile &loadFile) {
     // file, which ends the run before the chunk it was filling goes out.
     RunEnd end = RunEnd::Failed;
     if (platform::attempt([&] { end = exchange(loadFile, secondDevice); })) {
-        report<shell::SelFile_BadFile>();
+        report<forms::SelFile_BadFile>();
         return RunEnd::Failed;
     }
     return end;
@@ -181,17 +181,17 @@ Program::RunEnd Program::exchange(platform::BinaryFile &loadFile, bool secondDev
             return RunEnd::Failed;
         }
         if (!replyWait()) {
-            report<shell::Program_NoReply>();
+            report<forms::Program_NoReply>();
             return RunEnd::Failed;
         }
     }
     if (!loadfile::markerScan(loadFile, loadfile::markers::Code)) {
-        report<shell::SelFile_BadFile2>();
+        report<forms::SelFile_BadFile2>();
         return RunEnd::Failed;
     }
     loadfile::skipTwoBytes(loadFile);
     if (!codeTransfer(loadFile, FileLength)) {
-        report<shell::Program_BadTransmit>();
+        report<forms::Program_BadTransmit>();
         return RunEnd::Failed;
     }
     finalPause();
@@ -199,7 +199,7 @@ Program::RunEnd Program::exchange(platform::BinaryFile &loadFile, bool secondDev
 }
 
 void Program::portSetup(bool secondDevice) {
-    const platform::ListBox &ports = ports::SelCom::instance().ComPort;
+    const platform::ListBox &ports = forms::SelCom::instance().ComPort;
     MSComm1.setCommPort(ports.ItemData(ports.ListIndex()));
     MSComm1.setSettings(secondDevice ? QStringLiteral("9600,n,8,1")
                                      : QStringLiteral("115200,n,8,1"));
@@ -210,7 +210,7 @@ void Program::portSetup(bool secondDevice) {
 // which it has reported.
 bool Program::commandStringSend(platform::BinaryFile &loadFile) {
     if (!loadfile::markerScan(loadFile, loadfile::markers::CommandString)) {
-        report<shell::SelFile_BadFile2>();
+        report<forms::SelFile_BadFile2>();
         return false;
     }
     loadfile::skipTwoBytes(loadFile);
@@ -226,7 +226,7 @@ bool Program::commandStringSend(platform::BinaryFile &loadFile) {
     const std::string command = commandText.text();
     if (!command.empty() &&
         platform::attempt([&] { MSComm1.setOutput(QString::fromLatin1(command)); })) {
-        report<shell::Program_BadTransmit>();
+        report<forms::Program_BadTransmit>();
         return false;
     }
     return true;
@@ -272,9 +272,10 @@ bool Program::codeTransfer(platform::BinaryFile &loadFile, std::int64_t FileLeng
         if (!drainWait()) {
             return false;
         }
-        const float Fraction = progressFraction(loadFile.position(), StartPos, FileLength);
-        ProgBar(1).setWidth(progressWidth(ProgBar(0).Width(), Fraction));
-        PercentText.setCaption(percentText(Fraction));
+        const float Fraction =
+            programming::progressFraction(loadFile.position(), StartPos, FileLength);
+        ProgBar(1).setWidth(programming::progressWidth(ProgBar(0).Width(), Fraction));
+        PercentText.setCaption(programming::percentText(Fraction));
     }
     return true;
 }
@@ -328,7 +329,7 @@ void Program::runCleanUp(platform::BinaryFile &loadFile) {
 }
 
 void Program::setButtonsEnabled(bool enabled) {
-    for (shell::PictureButton *button : {&ProgButton, &BackButton, &ExitButton}) {
+    for (forms::PictureButton *button : {&ProgButton, &BackButton, &ExitButton}) {
         (*button)(0).setEnabled(enabled);
         (*button)(1).setEnabled(enabled);
     }
@@ -351,4 +352,4 @@ void Program::MSComm1_OnComm() {
     }
 }
 
-} // namespace programming
+} // namespace forms

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "forms/picturebutton.h"
 #include "platform/form.h"
-#include "shell/picturebutton.h"
 
 #include <cstdint>
 #include <variant>
 
-namespace shell {
+namespace forms {
 
 // Where BACK, NEXT and EXIT stand on every page that has them.
 inline constexpr platform::TwipsRect BackButtonPlace{2745, 4275, 1050, 450};
@@ -61,4 +61,4 @@ protected:
     void closeRequested() override;
 };
 
-} // namespace shell
+} // namespace forms

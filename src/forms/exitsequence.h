@@ -1,6 +1,6 @@
 #pragma once
 
-namespace shell {
+namespace forms {
 
 // What must know all four pages, kept above them so that the page frame knows none.
 
@@ -10,4 +10,4 @@ void unloadPages();
 // EXIT on any page: the four pages unloaded, then the program ends at once.
 void exitSequence();
 
-} // namespace shell
+} // namespace forms

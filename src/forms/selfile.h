@@ -1,12 +1,12 @@
 #pragma once
 
+#include "forms/page.h"
 #include "platform/dirlistbox.h"
 #include "platform/drivelistbox.h"
 #include "platform/filelistbox.h"
 #include "platform/label.h"
 #include "platform/sharedform.h"
 #include "platform/textbox.h"
-#include "shell/page.h"
 
 #include <QString>
 
@@ -15,11 +15,11 @@
 #include <functional>
 #include <string>
 
-namespace loadfile {
+namespace forms {
 
 // The file page, page 2: the drive, folder and load file of the chosen device,
 // and the revision block of the file clicked last.
-class SelFile : public shell::Page, public platform::SharedForm<SelFile> {
+class SelFile : public forms::Page, public platform::SharedForm<SelFile> {
 public:
     SelFile();
 
@@ -29,8 +29,8 @@ public:
     platform::DirListBox DirList;
     platform::FileListBox FileList;
     platform::TextBox FileInfo;
-    shell::PictureButton BackButton;
-    shell::PictureButton NextButton;
+    forms::PictureButton BackButton;
+    forms::PictureButton NextButton;
 
     void Form_Activate() override;
     void DiskDrive_Change();
@@ -58,4 +58,4 @@ private:
                            const std::function<void(const QString &block)> &onSuccess);
 };
 
-} // namespace loadfile
+} // namespace forms

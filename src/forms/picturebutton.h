@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-namespace shell {
+namespace forms {
 
 // A button drawn as two pictures at one place: element 0 the normal look above
 // element 1 the pressed look. Which element is visible is its whole state.
@@ -34,4 +34,4 @@ public:
     void release();
 };
 
-} // namespace shell
+} // namespace forms

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "forms/page.h"
 #include "platform/label.h"
 #include "platform/sharedform.h"
-#include "shell/page.h"
 
-namespace shell {
+namespace forms {
 
 // The device page, page 1 and the start-up form: the two devices side by side.
 class SelDev : public Page, public platform::SharedForm<SelDev> {
@@ -38,4 +38,4 @@ private:
     void deviceChoice(PictureButton &device, const QString &title, const QString &fileMask);
 };
 
-} // namespace shell
+} // namespace forms

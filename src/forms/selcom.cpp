@@ -1,14 +1,14 @@
-#include "ports/selcom.h"
+#include "forms/selcom.h"
 
-#include "loadfile/selfile.h"
+#include "forms/messageforms.h"
+#include "forms/program.h"
+#include "forms/selfile.h"
 #include "platform/error.h"
 #include "platform/mscomm.h"
 #include "platform/serialports.h"
 #include "platform/standarderror.h"
-#include "programming/program.h"
-#include "shell/messageforms.h"
 
-namespace ports {
+namespace forms {
 
 namespace {
 
@@ -50,7 +50,7 @@ void SelCom::Form_Activate() {
         return;
     }
     ComPort.Clear();
-    platform::MSComm &MSComm1 = programming::Program::instance().MSComm1;
+    platform::MSComm &MSComm1 = forms::Program::instance().MSComm1;
     // One look at the system's ports for the whole scan, kept for the programming run.
     MSComm1.takePortMap();
     for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
@@ -66,7 +66,7 @@ void SelCom::Form_Activate() {
         }
     }
     if (ComPort.ListCount() == 0) {
-        shell::showMessageForm<shell::SelCom_NoFreeCom>(*this);
+        forms::showMessageForm<forms::SelCom_NoFreeCom>(*this);
     }
     setTag(QStringLiteral("1"));
 }
@@ -77,7 +77,7 @@ void SelCom::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, floa
 
 void SelCom::BackButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.release();
-    handOver(loadfile::SelFile::instance());
+    handOver(forms::SelFile::instance());
 }
 
 void SelCom::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -87,14 +87,14 @@ void SelCom::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, floa
 // Every press asks the programming page to read the device setup block again,
 // whether or not it is shown.
 void SelCom::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
-    auto &program = programming::Program::instance();
+    auto &program = forms::Program::instance();
     program.setTag(QStringLiteral("0"));
     NextButton.release();
     if (ComPort.ListIndex() == -1) {
-        shell::showMessageForm<shell::SelCom_NoCom>(*this);
+        forms::showMessageForm<forms::SelCom_NoCom>(*this);
     } else {
         handOver(program);
     }
 }
 
-} // namespace ports
+} // namespace forms

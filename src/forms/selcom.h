@@ -1,15 +1,15 @@
 #pragma once
 
+#include "forms/page.h"
 #include "platform/label.h"
 #include "platform/listbox.h"
 #include "platform/sharedform.h"
 #include "platform/textbox.h"
-#include "shell/page.h"
 
-namespace ports {
+namespace forms {
 
 // The port page, page 3: the serial ports that can be opened, one of them chosen.
-class SelCom : public shell::Page, public platform::SharedForm<SelCom> {
+class SelCom : public forms::Page, public platform::SharedForm<SelCom> {
 public:
     SelCom();
 
@@ -17,8 +17,8 @@ public:
     platform::TextBox FileInfo;
     platform::Label Label1;
     platform::ListBox ComPort;
-    shell::PictureButton BackButton;
-    shell::PictureButton NextButton;
+    forms::PictureButton BackButton;
+    forms::PictureButton NextButton;
 
     // The port scan, at the first activation after a device choice.
     void Form_Activate() override;
@@ -33,4 +33,4 @@ public:
                             float Y);
 };
 
-} // namespace ports
+} // namespace forms

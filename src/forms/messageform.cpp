@@ -1,6 +1,6 @@
-#include "shell/messageform.h"
+#include "forms/messageform.h"
 
-namespace shell {
+namespace forms {
 
 namespace {
 
@@ -42,4 +42,4 @@ void MessageForm::OKButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, flo
     afterClosing();
 }
 
-} // namespace shell
+} // namespace forms

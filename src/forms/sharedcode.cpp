@@ -1,8 +1,8 @@
-#include "shell/sharedcode.h"
+#include "forms/sharedcode.h"
 
 #include "platform/wholenumber.h"
 
-namespace shell {
+namespace forms {
 
 void CenterPosition(float &ParentLeft, float &ParentTop, float &ParentWidth, float &ParentHeight,
                     float &ChildLeft, float &ChildTop, float &ChildWidth, float &ChildHeight) {
@@ -12,4 +12,4 @@ void CenterPosition(float &ParentLeft, float &ParentTop, float &ParentWidth, flo
     ChildTop = ParentTop + platform::toInteger16(halfHeight);
 }
 
-} // namespace shell
+} // namespace forms

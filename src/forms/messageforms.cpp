@@ -1,8 +1,8 @@
-#include "shell/messageforms.h"
+#include "forms/messageforms.h"
 
-#include "loadfile/selfile.h"
+#include "forms/selfile.h"
 
-namespace shell {
+namespace forms {
 
 namespace {
 
@@ -78,7 +78,7 @@ SelFile_BadDrive::SelFile_BadDrive()
                      Pressed::Hidden}) {}
 
 void SelFile_BadDrive::afterClosing() {
-    auto &selFile = loadfile::SelFile::instance();
+    auto &selFile = forms::SelFile::instance();
     selFile.DiskDrive.setDrive(selFile.DirList.Path());
 }
 
@@ -98,4 +98,4 @@ Program_BadTransmit::Program_BadTransmit()
     : MessageFormOf(centred("Program_BadTransmit", MessageTopic::PortProblem,
                             "File transfer error.", "Programming terminated.")) {}
 
-} // namespace shell
+} // namespace forms

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/messageform.h"
+#include "forms/messageform.h"
 
-namespace shell {
+namespace forms {
 
 // The eight message forms, each with its fixed texts.
 
@@ -50,4 +50,4 @@ public:
     Program_BadTransmit();
 };
 
-} // namespace shell
+} // namespace forms

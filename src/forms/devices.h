@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace forms {
 
 // The texts that name the two devices: on the device page while pointing at
 // one, in the title of pages 2 to 4 once chosen, and the mask of its load files.
@@ -19,4 +19,4 @@ inline const DeviceTexts CorvexTexts{QStringLiteral("QOR Corvex\u2122"),
                                      QStringLiteral("Programming The QOR Corvex\u2122"),
                                      QStringLiteral("QORC*.HEX")};
 
-} // namespace shell
+} // namespace forms

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace shell {
+namespace forms {
 
 // The Left and Top that centre a child window of ChildWidth x ChildHeight on a
 // parent's rectangle, each half difference rounded to a whole twip with halves
@@ -9,4 +9,4 @@ namespace shell {
 void CenterPosition(float &ParentLeft, float &ParentTop, float &ParentWidth, float &ParentHeight,
                     float &ChildLeft, float &ChildTop, float &ChildWidth, float &ChildHeight);
 
-} // namespace shell
+} // namespace forms

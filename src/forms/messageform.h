@@ -1,15 +1,15 @@
 #pragma once
 
+#include "forms/picturebutton.h"
+#include "forms/sharedcode.h"
 #include "pictures/messagepictures.h"
 #include "platform/form.h"
 #include "platform/label.h"
 #include "platform/sharedform.h"
-#include "shell/picturebutton.h"
-#include "shell/sharedcode.h"
 
 #include <cstdint>
 
-namespace shell {
+namespace forms {
 
 // What a message form shows: its picture, its two fixed lines and where they stand.
 struct MessageLayout {
@@ -72,4 +72,4 @@ template <typename Message> void showMessageForm(const platform::Form &page) {
     message.Show();
 }
 
-} // namespace shell
+} // namespace forms

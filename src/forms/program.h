@@ -1,12 +1,12 @@
 #pragma once
 
+#include "forms/page.h"
 #include "platform/controlarray.h"
 #include "platform/label.h"
 #include "platform/mscomm.h"
 #include "platform/sharedform.h"
 #include "platform/textbox.h"
 #include "platform/timer.h"
-#include "shell/page.h"
 
 #include <QString>
 
@@ -16,22 +16,22 @@ namespace platform {
 class BinaryFile;
 }
 
-namespace programming {
+namespace forms {
 
 // The programming page, page 4: the device setup block, the PROGRAM button and
 // the progress of the programming run.
-class Program : public shell::Page, public platform::SharedForm<Program> {
+class Program : public forms::Page, public platform::SharedForm<Program> {
 public:
     Program();
 
     platform::Label ProgDev;
     platform::TextBox FileInfo;
     platform::TextBox DevSetup;
-    shell::PictureButton ProgButton;
+    forms::PictureButton ProgButton;
     platform::ControlArray<platform::Label> ProgBar;
     platform::Label PercentText;
     platform::Label StatusString;
-    shell::PictureButton BackButton;
+    forms::PictureButton BackButton;
     platform::Timer WaitTimer;
     platform::MSComm MSComm1;
 
@@ -73,4 +73,4 @@ private:
     void setButtonsEnabled(bool enabled);
 };
 
-} // namespace programming
+} // namespace forms

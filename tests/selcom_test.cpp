@@ -1,6 +1,7 @@
-#include "forms/messageforms.h"
 #include "forms/program.h"
 #include "forms/selcom.h"
+#include "forms/selcom_nocom.h"
+#include "forms/selcom_nofreecom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
 #include "platform/mscomm.h"

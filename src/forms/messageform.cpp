@@ -8,8 +8,24 @@ constexpr float MessageWidth = 4515;
 constexpr float MessageHeight = 1950;
 constexpr platform::TwipsRect OKButtonPlace{2070, 1245, 1050, 450};
 const QColor YellowEdge{227, 216, 0};
+constexpr platform::TwipsRect CentredLine1{975, 405, 3210, 495};
+constexpr platform::TwipsRect CentredLine2{975, 765, 3225, 435};
 
 } // namespace
+
+MessageLayout centredLayout(const QString &name, pictures::MessageTopic topic, const QString &line1,
+                            const QString &line2) {
+    return {name,
+            DialogCaption,
+            topic,
+            false,
+            line1,
+            CentredLine1,
+            line2,
+            CentredLine2,
+            Qt::AlignHCenter,
+            PictureButton::PressedPicture::Hidden};
+}
 
 MessageForm::MessageForm(const MessageLayout &layout)
     : Form(layout.name, MessageWidth, MessageHeight)

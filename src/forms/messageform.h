@@ -25,6 +25,15 @@ struct MessageLayout {
     PictureButton::PressedPicture pressedOk;
 };
 
+// The window title of the message forms; no part of the window shows it.
+inline const QString DialogCaption = QStringLiteral("Dialog Caption");
+// Where " Please select another file." stands.
+inline constexpr platform::TwipsRect PleaseSelectAnotherPlace{1320, 765, 2835, 270};
+
+// The layout of a message form whose two lines stand centred, one above the other.
+MessageLayout centredLayout(const QString &name, pictures::MessageTopic topic, const QString &line1,
+                            const QString &line2);
+
 // A small fixed window that reports a failure over a page: two lines and OK.
 // It is not modal, has no owner and cannot be dragged.
 class MessageForm : public platform::Form {

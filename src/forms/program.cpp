@@ -1,9 +1,12 @@
 #include "forms/program.h"
 
 #include "forms/devices.h"
-#include "forms/messageforms.h"
+#include "forms/program_badtransmit.h"
+#include "forms/program_noreply.h"
 #include "forms/selcom.h"
 #include "forms/selfile.h"
+#include "forms/selfile_badfile.h"
+#include "forms/selfile_badfile2.h"
 #include "loadfile/loadfilereader.h"
 #include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"

@@ -1,7 +1,8 @@
 #include "forms/selcom.h"
 
-#include "forms/messageforms.h"
 #include "forms/program.h"
+#include "forms/selcom_nocom.h"
+#include "forms/selcom_nofreecom.h"
 #include "forms/selfile.h"
 #include "platform/error.h"
 #include "platform/mscomm.h"

@@ -1,9 +1,12 @@
 #include "forms/selfile.h"
 
-#include "forms/messageforms.h"
 #include "forms/program.h"
 #include "forms/selcom.h"
 #include "forms/seldev.h"
+#include "forms/selfile_baddrive.h"
+#include "forms/selfile_badfile.h"
+#include "forms/selfile_badfile2.h"
+#include "forms/selfile_nofile.h"
 #include "loadfile/loadfilecheck.h"
 #include "loadfile/loadfilereader.h"
 #include "loadfile/stringtarget.h"

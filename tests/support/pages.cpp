@@ -1,8 +1,15 @@
 #include "support/pages.h"
 
 #include "forms/exitsequence.h"
-#include "forms/messageforms.h"
+#include "forms/program_badtransmit.h"
+#include "forms/program_noreply.h"
+#include "forms/selcom_nocom.h"
+#include "forms/selcom_nofreecom.h"
 #include "forms/seldev.h"
+#include "forms/selfile_baddrive.h"
+#include "forms/selfile_badfile.h"
+#include "forms/selfile_badfile2.h"
+#include "forms/selfile_nofile.h"
 #include "platform/programend.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,17 @@
 // Renders every page and message form to a PNG so that anyone can look at them:
 //   QT_QPA_PLATFORM=offscreen renderpages <folder>
-#include "forms/messageforms.h"
 #include "forms/program.h"
+#include "forms/program_badtransmit.h"
+#include "forms/program_noreply.h"
 #include "forms/selcom.h"
+#include "forms/selcom_nocom.h"
+#include "forms/selcom_nofreecom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
+#include "forms/selfile_baddrive.h"
+#include "forms/selfile_badfile.h"
+#include "forms/selfile_badfile2.h"
+#include "forms/selfile_nofile.h"
 #include "platform/programend.h"
 
 #include <QApplication>

@@ -12,14 +12,6 @@
 
 namespace platform {
 
-// Error numbers of the file; the description carries the system's own reason.
-namespace errors {
-inline constexpr int FileNotFound = 53;
-inline constexpr int DeviceIO = 57;
-inline constexpr int PermissionDenied = 70;
-inline constexpr int PathFileAccess = 75;
-} // namespace errors
-
 // A file opened for reading its bytes as they are, read-only and without a lock.
 // Reads come from a large block fetched from the system, so a read of one byte costs
 // no system call. The file ends at the length it had at the open: bytes it gains later

@@ -17,13 +17,13 @@ namespace platform {
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
-constexpr int FolderUnreadable = 76;
 
 // The visible sub-folders of a folder, or an error when it cannot be read.
 std::vector<FolderEntry> readSubFolders(const QString &folder) {
     std::optional<std::vector<FolderEntry>> subFolders = readFolder(folder, EntryKind::Folder);
     if (!subFolders) {
-        throw Error(FolderUnreadable, QStringLiteral("Path not found: %1").arg(shownName(folder)));
+        throw Error(errors::PathNotFound,
+                    QStringLiteral("Path not found: %1").arg(shownName(folder)));
     }
     return std::move(*subFolders);
 }

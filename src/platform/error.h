@@ -24,10 +24,33 @@ private:
     QString m_description;
 };
 
-// Error numbers shared by more than one part of the layer; a service keeps its own beside it.
+// The numbers of what platform operations throw.
 namespace errors {
 inline constexpr int Overflow = 6;
 inline constexpr int InvalidIndex = 381;
+
+// The load file's open and reads, and the folder list. The descriptions carry the
+// system's own reason.
+inline constexpr int FileNotFound = 53;
+inline constexpr int DeviceIO = 57;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccess = 75;
+inline constexpr int PathNotFound = 76;
+
+// The serial control.
+inline constexpr int PortNumberInvalid = 8001;
+inline constexpr int PortAlreadyOpen = 8002;
+inline constexpr int PortAbsent = 8003;
+inline constexpr int PortBusy = 8004;
+inline constexpr int PortPermissionDenied = 8005;
+inline constexpr int PortOpenFailed = 8006;
+inline constexpr int SettingsInvalid = 8007;
+inline constexpr int PortNotOpen = 8008;
+inline constexpr int WriteFailed = 8009;
+inline constexpr int DeviceGone = 8010;
+inline constexpr int NotASerialDevice = 8011;
+// The system lists no device under that number: no device failed.
+inline constexpr int PortUnlisted = 8012;
 } // namespace errors
 
 // Runs one statement at risk of a handler that goes on past failing statements.

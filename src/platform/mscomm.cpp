@@ -1,13 +1,13 @@
 #include "platform/mscomm.h"
 
 #include "platform/error.h"
+#include "platform/linesettings.h"
 #include "platform/serialports.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSerialPort>
-#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,137 +19,9 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-
-struct LineSettings {
-    qint32 speed;
-    QSerialPort::Parity parity;
-    QSerialPort::DataBits dataBits;
-    QSerialPort::StopBits stopBits;
-};
-
-std::optional<qint32> parseSpeed(const QString &field) {
-    if (field.isEmpty() || field.size() > 9) {
-        return std::nullopt;
-    }
-    for (const QChar c : field) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-    }
-    const qint32 speed = field.toInt();
-    return speed > 0 ? std::optional<qint32>(speed) : std::nullopt;
-}
-
-std::optional<QSerialPort::Parity> parseParity(const QString &field) {
-    const QString parity = field.toLower();
-    if (parity == QLatin1String("n")) {
-        return QSerialPort::NoParity;
-    }
-    if (parity == QLatin1String("e")) {
-        return QSerialPort::EvenParity;
-    }
-    if (parity == QLatin1String("o")) {
-        return QSerialPort::OddParity;
-    }
-    if (parity == QLatin1String("m")) {
-        return QSerialPort::MarkParity;
-    }
-    if (parity == QLatin1String("s")) {
-        return QSerialPort::SpaceParity;
-    }
-    return std::nullopt;
-}
-
-std::optional<QSerialPort::DataBits> parseDataBits(const QString &field) {
-    if (field == QLatin1String("5")) {
-        return QSerialPort::Data5;
-    }
-    if (field == QLatin1String("6")) {
-        return QSerialPort::Data6;
-    }
-    if (field == QLatin1String("7")) {
-        return QSerialPort::Data7;
-    }
-    if (field == QLatin1String("8")) {
-        return QSerialPort::Data8;
-    }
-    return std::nullopt;
-}
-
-std::optional<QSerialPort::StopBits> parseStopBits(const QString &field) {
-    if (field == QLatin1String("1")) {
-        return QSerialPort::OneStop;
-    }
-    // termios knows one or two stop bits; a UART sends 1.5 for two with 5 data bits.
-    if (field == QLatin1String("1.5") || field == QLatin1String("2")) {
-        return QSerialPort::TwoStop;
-    }
-    return std::nullopt;
-}
-
-std::optional<LineSettings> parseSettings(const QString &text) {
-    const QStringList fields = text.split(QLatin1Char(','));
-    if (fields.size() != 4) {
-        return std::nullopt;
-    }
-    const auto speed = parseSpeed(fields[0]);
-    const auto parity = parseParity(fields[1]);
-    const auto dataBits = parseDataBits(fields[2]);
-    const auto stopBits = parseStopBits(fields[3]);
-    if (!speed || !parity || !dataBits || !stopBits) {
-        return std::nullopt;
-    }
-    return LineSettings{*speed, *parity, *dataBits, *stopBits};
-}
-
-bool applySettings(QSerialPort &port, const LineSettings &line) {
-    return port.setBaudRate(line.speed) && port.setParity(line.parity) &&
-           port.setDataBits(line.dataBits) && port.setStopBits(line.stopBits);
-}
-
-// What a path that is no character device names, for the message.
-QString kindOfFile(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return QStringLiteral("a file");
-    }
-    if (S_ISDIR(mode)) {
-        return QStringLiteral("a folder");
-    }
-    if (S_ISFIFO(mode)) {
-        return QStringLiteral("a FIFO");
-    }
-    if (S_ISSOCK(mode)) {
-        return QStringLiteral("a socket");
-    }
-    return QStringLiteral("a block device");
-}
-
-// Whether the system files a character device with the terminals; unknown for the
-// pseudo-terminal slaves, which it does not list.
-std::optional<bool> isTerminalDevice(dev_t device) {
-    const QFileInfo subsystem(
-        QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(device)).arg(minor(device)));
-    if (!subsystem.isSymLink()) {
-        return std::nullopt;
-    }
-    return QFileInfo(subsystem.symLinkTarget()).fileName() == QLatin1String("tty");
-}
-
-// /dev/tty under any name: the controlling terminal of whichever program opens it.
-bool isControllingTerminal(const QString &device) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(device).constData(), &status) == 0 && S_ISCHR(status.st_mode) &&
-           status.st_rdev == makedev(5, 0);
-}
-
-} // namespace
 
 MSComm::MSComm()
     : m_port(std::make_unique<QSerialPort>()) {
@@ -233,9 +105,9 @@ void MSComm::openPort() {
     m_device = QFileInfo(device).canonicalFilePath();
     if (m_device.isEmpty()) {
         m_device = device;
-        throw absent();
+        throw portAbsent(portName());
     }
-    requireSerialDevice();
+    requireSerialDevice(m_device, portName());
 
     // A lock on the device itself holds for every user and every path to it, which
     // Qt's lock file (in whatever folder a user may write) and TIOCEXCL (passed by
@@ -266,7 +138,7 @@ void MSComm::openPort() {
                                            "none.")
                                 .arg(portName()));
             }
-            throw absent();
+            throw portAbsent(portName());
         case EACCES:
         case EPERM:
             throw Error(errors::PortPermissionDenied,
@@ -301,30 +173,6 @@ void MSComm::openPort() {
     }
     m_lockDescriptor = descriptor;
     ++m_session;
-}
-
-// Tells what is no serial device before anything opens it: opening a FIFO or a file
-// is no test of a port, and refused for permission it would earn the dialout advice.
-void MSComm::requireSerialDevice() const {
-    struct stat status {};
-    if (::stat(QFile::encodeName(m_device).constData(), &status) != 0) {
-        const int reason = errno;
-        if (reason == ENOENT || reason == ENOTDIR) {
-            throw absent();
-        }
-        throw Error(
-            errors::PortOpenFailed,
-            QStringLiteral("%1 cannot be opened: %2.").arg(portName(), qt_error_string(reason)));
-    }
-    if (!S_ISCHR(status.st_mode)) {
-        throw Error(errors::NotASerialDevice, QStringLiteral("%1 is not a serial device but %2.")
-                                                  .arg(portName(), kindOfFile(status.st_mode)));
-    }
-    const std::optional<bool> terminal = isTerminalDevice(status.st_rdev);
-    if (terminal && !*terminal) {
-        throw Error(errors::NotASerialDevice,
-                    QStringLiteral("%1 is not a serial device.").arg(portName()));
-    }
 }
 
 void MSComm::release() {
@@ -452,10 +300,6 @@ void MSComm::raiseReceive(unsigned session) {
         m_raiseAgain = false;
         postReceive();
     }
-}
-
-Error MSComm::absent() const {
-    return Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName()));
 }
 
 QString MSComm::portName() const {

@@ -14,23 +14,6 @@ namespace platform {
 
 class Error;
 
-// Errors of the serial control.
-namespace errors {
-inline constexpr int PortNumberInvalid = 8001;
-inline constexpr int PortAlreadyOpen = 8002;
-inline constexpr int PortAbsent = 8003;
-inline constexpr int PortBusy = 8004;
-inline constexpr int PortPermissionDenied = 8005;
-inline constexpr int PortOpenFailed = 8006;
-inline constexpr int SettingsInvalid = 8007;
-inline constexpr int PortNotOpen = 8008;
-inline constexpr int WriteFailed = 8009;
-inline constexpr int DeviceGone = 8010;
-inline constexpr int NotASerialDevice = 8011;
-// The system lists no device under that number: no device failed.
-inline constexpr int PortUnlisted = 8012;
-} // namespace errors
-
 // The serial communications control: one port, numbered 1 to 16, opened
 // exclusively. Characters and bytes map one to one through Latin-1. Operations
 // that fail throw platform::Error with one of the numbers above.
@@ -87,7 +70,6 @@ public:
 
 private:
     void openPort();
-    void requireSerialDevice() const;
     void release();
     void requireOpen();
     [[noreturn]] void lose();
@@ -96,7 +78,6 @@ private:
     void postReceive();
     void portFailed();
     void raiseReceive(unsigned session);
-    Error absent() const;
     QString portName() const;
 
     std::unique_ptr<QSerialPort> m_port;

@@ -1,11 +1,20 @@
 #include "platform/serialports.h"
 
+#include "platform/error.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSerialPortInfo>
 #include <QStringList>
 #include <QStringView>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace platform {
 
@@ -48,6 +57,34 @@ int compareNumbers(QStringView left, QStringView right) {
     return left.compare(right);
 }
 
+// What a path that is no character device names, for the message.
+QString kindOfFile(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return QStringLiteral("a file");
+    }
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("a folder");
+    }
+    if (S_ISFIFO(mode)) {
+        return QStringLiteral("a FIFO");
+    }
+    if (S_ISSOCK(mode)) {
+        return QStringLiteral("a socket");
+    }
+    return QStringLiteral("a block device");
+}
+
+// Whether the system files a character device with the terminals; unknown for the
+// pseudo-terminal slaves, which it does not list.
+std::optional<bool> isTerminalDevice(dev_t device) {
+    const QFileInfo subsystem(
+        QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(device)).arg(minor(device)));
+    if (!subsystem.isSymLink()) {
+        return std::nullopt;
+    }
+    return QFileInfo(subsystem.symLinkTarget()).fileName() == QLatin1String("tty");
+}
+
 } // namespace
 
 bool naturalLess(const QString &left, const QString &right) {
@@ -83,6 +120,40 @@ QStringList serialPortDevices() {
                               : portsFromSystem();
     devices.resize(LastSerialPort);
     return devices;
+}
+
+Error portAbsent(const QString &portName) {
+    return Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName));
+}
+
+bool isControllingTerminal(const QString &device) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(device).constData(), &status) == 0 && S_ISCHR(status.st_mode) &&
+           status.st_rdev == makedev(5, 0);
+}
+
+// Opening a FIFO or a file is no test of a port, and refused for permission it would
+// earn the dialout advice: what is no serial device is told before anything opens it.
+void requireSerialDevice(const QString &device, const QString &portName) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(device).constData(), &status) != 0) {
+        const int reason = errno;
+        if (reason == ENOENT || reason == ENOTDIR) {
+            throw portAbsent(portName);
+        }
+        throw Error(
+            errors::PortOpenFailed,
+            QStringLiteral("%1 cannot be opened: %2.").arg(portName, qt_error_string(reason)));
+    }
+    if (!S_ISCHR(status.st_mode)) {
+        throw Error(errors::NotASerialDevice, QStringLiteral("%1 is not a serial device but %2.")
+                                                  .arg(portName, kindOfFile(status.st_mode)));
+    }
+    const std::optional<bool> terminal = isTerminalDevice(status.st_rdev);
+    if (terminal && !*terminal) {
+        throw Error(errors::NotASerialDevice,
+                    QStringLiteral("%1 is not a serial device.").arg(portName));
+    }
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class Error;
+
 inline constexpr int FirstSerialPort = 1;
 inline constexpr int LastSerialPort = 16;
 
@@ -14,6 +16,17 @@ inline constexpr int LastSerialPort = 16;
 // (an empty entry: no such port); otherwise the system's serial devices in
 // natural order of their names are ports 1 to 16.
 QStringList serialPortDevices();
+
+// Throws platform::Error unless the device names a serial device: a character device
+// that the system files with the terminals, or one it files nowhere (a pseudo-terminal).
+// Nothing is opened.
+void requireSerialDevice(const QString &device, const QString &portName);
+
+// The failure of a port whose device is not there.
+Error portAbsent(const QString &portName);
+
+// /dev/tty under any name: the controlling terminal of whichever program opens it.
+bool isControllingTerminal(const QString &device);
 
 // Name order with runs of digits compared as numbers: ttyS2 before ttyS10.
 bool naturalLess(const QString &left, const QString &right);

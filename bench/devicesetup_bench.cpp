@@ -4,7 +4,6 @@
 #include "forms/seldev.h"
 #include "forms/selfile.h"
 #include "loadfile/loadfilereader.h"
-#include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
 #include "support/temploadfile.h"
 
@@ -61,12 +60,7 @@ double median(std::vector<double> values) {
 QString readBlock(const std::string &path) {
     platform::BinaryFile file;
     file.open(path);
-    loadfile::markerScan(file, loadfile::markers::DeviceSetup);
-    loadfile::skipTwoBytes(file);
-    loadfile::StringTarget block;
-    loadfile::sectionCollection(file, loadfile::markers::EndDeviceSetup, {&block});
-    loadfile::endCut(block, loadfile::DeviceSetupCut);
-    return QString::fromLatin1(block.text());
+    return QString::fromLatin1(*loadfile::readSection(file, loadfile::sections::DeviceSetup));
 }
 
 struct Medians {

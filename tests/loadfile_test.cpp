@@ -1,6 +1,5 @@
 #include "loadfile/loadfilecheck.h"
 #include "loadfile/loadfilereader.h"
-#include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
 #include "platform/error.h"
 #include "support/errorof.h"
@@ -46,26 +45,12 @@ std::string characters(std::size_t count) {
     return text;
 }
 
-struct Block {
-    bool found = false;
-    std::string text;
-    bool cut = false;
-};
-
-// The programming page's reading of the device setup block.
-Block deviceSetup(const TempLoadFile &loadFile) {
+// The programming page's reading of the device setup block: none when its start marker is
+// missing.
+std::optional<std::string> deviceSetup(const TempLoadFile &loadFile) {
     BinaryFile file;
     EXPECT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
-    Block block;
-    block.found = markerScan(file, markers::DeviceSetup);
-    if (block.found) {
-        skipTwoBytes(file);
-        StringTarget devSetup;
-        sectionCollection(file, markers::EndDeviceSetup, {&devSetup});
-        block.cut = endCut(devSetup, DeviceSetupCut);
-        block.text = devSetup.text();
-    }
-    return block;
+    return readSection(file, sections::DeviceSetup);
 }
 
 } // namespace
@@ -75,38 +60,35 @@ TEST(LoadFileReader, WorkedExample) {
     const TempLoadFile loadFile(WorkedExample);
     const std::string revision = "Rev 2.1 for test\r\n<REVISION END>";
 
-    StringTarget fileInfo("shown before");
-    EXPECT_EQ(loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit), CheckOutcome::Ok);
-    EXPECT_EQ(fileInfo.text(), revision);
-    EXPECT_EQ(fileInfo.text().size(), 32u);
+    std::string fileInfo = "shown before";
+    EXPECT_EQ(loadFileCheck(loadFile.path(), RevisionLimit, fileInfo), CheckOutcome::Ok);
+    EXPECT_EQ(fileInfo, revision);
+    EXPECT_EQ(fileInfo.size(), 32u);
 
-    StringTarget selCom("shown before");
-    StringTarget program("shown before");
-    EXPECT_EQ(loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit),
-              CheckOutcome::Ok);
-    EXPECT_EQ(selCom.text(), revision);
-    EXPECT_EQ(program.text(), revision);
+    std::string passedOn = "shown before";
+    EXPECT_EQ(loadFileCheck(loadFile.path(), PassedRevisionLimit, passedOn), CheckOutcome::Ok);
+    EXPECT_EQ(passedOn, revision);
 
     BinaryFile file;
     ASSERT_EQ(loadFileOpen(file, loadFilePath(loadFile.folder(), loadFile.fileName())),
               OpenOutcome::Opened);
     ASSERT_TRUE(markerScan(file, markers::DeviceSetup));
     skipTwoBytes(file);
-    StringTarget devSetup;
-    sectionCollection(file, markers::EndDeviceSetup, {&devSetup});
-    EXPECT_EQ(devSetup.text(), "Speed 4\r\n<END DEVICE SETUP>");
-    EXPECT_TRUE(endCut(devSetup, DeviceSetupCut));
-    EXPECT_EQ(devSetup.text(), "Speed 4\r\n");
+    std::string devSetup;
+    devSetup = sectionCollection(file, markers::EndDeviceSetup);
+    EXPECT_EQ(devSetup, "Speed 4\r\n<END DEVICE SETUP>");
+    EXPECT_TRUE(endCut(devSetup, sections::DeviceSetup.cut));
+    EXPECT_EQ(devSetup, "Speed 4\r\n");
     file.close();
 
     ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
     ASSERT_TRUE(markerScan(file, markers::CommandString));
     skipTwoBytes(file);
-    StringTarget command;
-    sectionCollection(file, markers::EndCommandString, {&command});
-    EXPECT_EQ(command.text(), "GO\r\n<END COMMAND STRING>");
-    EXPECT_TRUE(endCut(command, CommandStringCut));
-    EXPECT_EQ(command.text(), "GO");
+    std::string command;
+    command = sectionCollection(file, markers::EndCommandString);
+    EXPECT_EQ(command, "GO\r\n<END COMMAND STRING>");
+    EXPECT_TRUE(endCut(command, sections::CommandString.cut));
+    EXPECT_EQ(command, "GO");
     ASSERT_TRUE(markerScan(file, markers::Code));
     skipTwoBytes(file);
     EXPECT_EQ(file.position(), 143);
@@ -173,16 +155,13 @@ TEST(LoadFileReader, RevisionBlocks) {
         SCOPED_TRACE(c.name);
         const TempLoadFile loadFile(c.bytes);
 
-        StringTarget fileInfo(before);
-        EXPECT_EQ(loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit), c.outcome);
-        EXPECT_EQ(fileInfo.text(), c.filePage);
+        std::string fileInfo = before;
+        EXPECT_EQ(loadFileCheck(loadFile.path(), RevisionLimit, fileInfo), c.outcome);
+        EXPECT_EQ(fileInfo, c.filePage);
 
-        StringTarget selCom(before);
-        StringTarget program(before);
-        EXPECT_EQ(loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit),
-                  c.outcome);
-        EXPECT_EQ(selCom.text(), c.passedOn);
-        EXPECT_EQ(program.text(), c.passedOn);
+        std::string passedOn = before;
+        EXPECT_EQ(loadFileCheck(loadFile.path(), PassedRevisionLimit, passedOn), c.outcome);
+        EXPECT_EQ(passedOn, c.passedOn);
     }
 }
 
@@ -190,26 +169,22 @@ TEST(LoadFileReader, DeviceSetupBlocks) {
     const struct {
         const char *name;
         std::string bytes;
-        bool found;
-        std::string text;
-        bool cut;
+        std::optional<std::string> block;
     } cases[] = {
-        {"line ends kept", "<DEVICE SETUP>\r\nA 1\r\nB 2\r\n<END DEVICE SETUP>\r\n", true,
-         "A 1\r\nB 2\r\n", true},
-        {"end marker removed in its own case", "<device setup>\r\nA\r\n<End Device Setup>", true,
-         "A\r\n", true},
-        {"no start marker", "<DEVICE>\r\nA\r\n<END DEVICE SETUP>", false, "", false},
-        {"start marker last", "<DEVICE SETUP>", true, "", false},
-        {"no end marker", "<DEVICE SETUP>\r\n" + characters(30), true, characters(13), true},
-        {"no end marker, fewer than the cut", "<DEVICE SETUP>\r\nshort", true, "short ", false},
+        {"line ends kept", "<DEVICE SETUP>\r\nA 1\r\nB 2\r\n<END DEVICE SETUP>\r\n",
+         "A 1\r\nB 2\r\n"},
+        {"end marker removed in its own case", "<device setup>\r\nA\r\n<End Device Setup>",
+         "A\r\n"},
+        {"no start marker", "<DEVICE>\r\nA\r\n<END DEVICE SETUP>", std::nullopt},
+        {"start marker last", "<DEVICE SETUP>", ""},
+        {"no end marker", "<DEVICE SETUP>\r\n" + characters(30), characters(13)},
+        // Fewer characters than the cut: kept whole, the filler too.
+        {"no end marker, fewer than the cut", "<DEVICE SETUP>\r\nshort", "short "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const TempLoadFile loadFile(c.bytes);
-        const Block block = deviceSetup(loadFile);
-        EXPECT_EQ(block.found, c.found);
-        EXPECT_EQ(block.text, c.text);
-        EXPECT_EQ(block.cut, c.cut);
+        EXPECT_EQ(deviceSetup(loadFile), c.block);
     }
 }
 
@@ -218,35 +193,27 @@ TEST(LoadFileReader, CommandStringAndCodeSection) {
         const char *name;
         std::string bytes;
         std::string command;
-        bool cut;
         bool codeFound;
         std::int64_t codeStart;
     } cases[] = {
         {"code before the command string",
-         "<CODE>\r\nAB<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING>\r\n", "GO", true, false, 54},
-        {"no end marker", "<COMMAND STRING>\r\nGO<CODE>\r\nAB", "GO<CODE>\r\nAB ", false, false,
-         30},
+         "<CODE>\r\nAB<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING>\r\n", "GO", false, 54},
+        // Too short for the cut, filler and all: no command in it.
+        {"no end marker", "<COMMAND STRING>\r\nGO<CODE>\r\nAB", "", false, 30},
         {"fewer than two characters before the end marker",
-         "<COMMAND STRING>\r\n<END COMMAND STRING><CODE>\r\nAB", "<END COMMAND STRING>", false,
-         true, 46},
+         "<COMMAND STRING>\r\n<END COMMAND STRING><CODE>\r\nAB", "", true, 46},
         {"lower case", "<command string>\r\nGO\r\n<end command string>\r\n<code>\r\nAB", "GO", true,
-         true, 52},
+         52},
         {"file ends inside the skip after the code marker",
-         "<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING><CODE>\r", "GO", true, true, 49},
+         "<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING><CODE>\r", "GO", true, 49},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const TempLoadFile loadFile(c.bytes);
         BinaryFile file;
         ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
-        ASSERT_TRUE(markerScan(file, markers::CommandString));
-        skipTwoBytes(file);
-        StringTarget command;
-        sectionCollection(file, markers::EndCommandString, {&command});
-        EXPECT_EQ(endCut(command, CommandStringCut), c.cut);
-        EXPECT_EQ(command.text(), c.command);
-        EXPECT_EQ(markerScan(file, markers::Code), c.codeFound);
-        skipTwoBytes(file);
+        EXPECT_EQ(readSection(file, sections::CommandString), c.command);
+        EXPECT_EQ(sectionStart(file, markers::Code), c.codeFound);
         EXPECT_EQ(file.position(), c.codeStart);
         EXPECT_LE(file.position(), file.length());
     }
@@ -269,13 +236,13 @@ TEST(LoadFileCheck, FilesThatCannotBeRead) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        StringTarget fileInfo("shown before");
+        std::string fileInfo = "shown before";
         std::optional<CheckOutcome> reported;
-        EXPECT_EQ(loadFileCheck(loadFilePath(c.folder, c.fileName), {&fileInfo}, RevisionLimit,
+        EXPECT_EQ(loadFileCheck(loadFilePath(c.folder, c.fileName), RevisionLimit, fileInfo,
                                 [&](CheckOutcome outcome) { reported = outcome; }),
                   c.outcome);
         EXPECT_EQ(reported, c.outcome);
-        EXPECT_EQ(fileInfo.text(), "shown before");
+        EXPECT_EQ(fileInfo, "shown before");
     }
 }
 
@@ -285,13 +252,13 @@ TEST(LoadFileCheck, UnreadableFileIsNotOpened) {
     }
     const TempLoadFile loadFile("<REVISION>\r\nRev\r\n<REVISION END>");
     ASSERT_EQ(::chmod(loadFile.path().c_str(), 0), 0);
-    StringTarget fileInfo("shown before");
+    std::string fileInfo = "shown before";
     std::optional<CheckOutcome> reported;
-    EXPECT_EQ(loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit,
+    EXPECT_EQ(loadFileCheck(loadFile.path(), RevisionLimit, fileInfo,
                             [&](CheckOutcome outcome) { reported = outcome; }),
               CheckOutcome::NotOpened);
     EXPECT_EQ(reported, CheckOutcome::NotOpened);
-    EXPECT_EQ(fileInfo.text(), "shown before");
+    EXPECT_EQ(fileInfo, "shown before");
     EXPECT_TRUE(openDescriptors(loadFile.path()).empty());
 }
 
@@ -305,11 +272,11 @@ TEST(LoadFileCheck, ReportsTheOutcomeWhileTheFileIsStillOpen) {
     };
     for (const auto &c : cases) {
         const TempLoadFile loadFile(c.bytes);
-        StringTarget fileInfo;
+        std::string fileInfo;
         std::optional<CheckOutcome> reported;
         std::size_t handlesWhenReported = 0;
         const CheckOutcome outcome =
-            loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit, [&](CheckOutcome seen) {
+            loadFileCheck(loadFile.path(), RevisionLimit, fileInfo, [&](CheckOutcome seen) {
                 reported = seen;
                 handlesWhenReported = openDescriptors(loadFile.path()).size();
             });
@@ -322,16 +289,14 @@ TEST(LoadFileCheck, ReportsTheOutcomeWhileTheFileIsStillOpen) {
 
 TEST(LoadFileCheck, ReadsTheFileAsItIsNow) {
     const TempLoadFile loadFile("<REVISION>\r\nRev 1\r\n<REVISION END>");
-    StringTarget fileInfo;
-    loadFileCheck(loadFile.path(), {&fileInfo}, RevisionLimit);
-    EXPECT_EQ(fileInfo.text(), "Rev 1\r\n<REVISION END>");
+    std::string fileInfo;
+    loadFileCheck(loadFile.path(), RevisionLimit, fileInfo);
+    EXPECT_EQ(fileInfo, "Rev 1\r\n<REVISION END>");
 
     loadFile.rewrite("<REVISION>\r\nRev 2\r\n<REVISION END>");
-    StringTarget selCom;
-    StringTarget program;
-    loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit);
-    EXPECT_EQ(selCom.text(), "Rev 2\r\n<REVISION END>");
-    EXPECT_EQ(program.text(), "Rev 2\r\n<REVISION END>");
+    std::string passedOn;
+    loadFileCheck(loadFile.path(), PassedRevisionLimit, passedOn);
+    EXPECT_EQ(passedOn, "Rev 2\r\n<REVISION END>");
 }
 
 TEST(LoadFileCheck, PathWithADoubledSeparator) {
@@ -350,10 +315,10 @@ TEST(LoadFileCheck, PathWithADoubledSeparator) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(loadFilePath(c.folder, c.fileName));
-        StringTarget fileInfo;
-        EXPECT_EQ(loadFileCheck(loadFilePath(c.folder, c.fileName), {&fileInfo}, RevisionLimit),
+        std::string fileInfo;
+        EXPECT_EQ(loadFileCheck(loadFilePath(c.folder, c.fileName), RevisionLimit, fileInfo),
                   CheckOutcome::Ok);
-        EXPECT_EQ(fileInfo.text(), "Rev 2.1 for test\r\n<REVISION END>");
+        EXPECT_EQ(fileInfo, "Rev 2.1 for test\r\n<REVISION END>");
     }
 }
 
@@ -366,10 +331,10 @@ TEST(LoadFileReader, FileCutShortWhileOpenFailsScansAndCollections) {
     ASSERT_TRUE(markerScan(file, markers::DeviceSetup));
     skipTwoBytes(file);
     ASSERT_EQ(::truncate(loadFile.path().c_str(), 1000), 0);
-    StringTarget devSetup;
-    EXPECT_EQ(testsupport::errorOf(
-                  [&] { sectionCollection(file, markers::EndDeviceSetup, {&devSetup}); }),
-              platform::errors::DeviceIO);
+    std::string devSetup;
+    EXPECT_EQ(
+        testsupport::errorOf([&] { devSetup = sectionCollection(file, markers::EndDeviceSetup); }),
+        platform::errors::DeviceIO);
     EXPECT_FALSE(file.eof());
     EXPECT_LE(file.position(), file.length());
     EXPECT_EQ(testsupport::errorOf([&] { markerScan(file, markers::Code); }),
@@ -392,11 +357,10 @@ TEST(LoadFileCheck, AReadFailingPartWayLeavesTheTargetsAndClosesTheFile) {
     for (const std::int64_t offset : offsets) {
         SCOPED_TRACE("failing from " + std::to_string(offset));
         const FailingReads failing(loadFile.path(), offset, EIO);
-        StringTarget selCom("shown before");
-        StringTarget program("shown before");
+        std::string passedOn = "shown before";
         std::optional<CheckOutcome> reported;
         std::size_t handlesWhenReported = 0;
-        EXPECT_EQ(loadFileCheck(loadFile.path(), {&selCom, &program}, PassedRevisionLimit,
+        EXPECT_EQ(loadFileCheck(loadFile.path(), PassedRevisionLimit, passedOn,
                                 [&](CheckOutcome outcome) {
                                     reported = outcome;
                                     handlesWhenReported = openDescriptors(loadFile.path()).size();
@@ -405,8 +369,7 @@ TEST(LoadFileCheck, AReadFailingPartWayLeavesTheTargetsAndClosesTheFile) {
         EXPECT_EQ(reported, CheckOutcome::ReadFailed);
         EXPECT_EQ(handlesWhenReported, 1u);
         EXPECT_TRUE(openDescriptors(loadFile.path()).empty());
-        EXPECT_EQ(selCom.text(), "shown before");
-        EXPECT_EQ(program.text(), "shown before");
+        EXPECT_EQ(passedOn, "shown before");
     }
 }
 

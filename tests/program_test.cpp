@@ -14,6 +14,7 @@
 #include "platform/wholenumber.h"
 #include "programming/progress.h"
 #include "support/failingreads.h"
+#include "support/messageforms.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 #include "support/simulateddevice.h"
@@ -72,24 +73,6 @@ template <typename Message> bool shown() {
     return Message::isLoaded() && Message::instance().isVisible();
 }
 
-// Whether the form stands centred over the port page's rectangle.
-bool centredOverPortPage(const platform::Form &message) {
-    const auto &selCom = forms::SelCom::instance();
-    return message.Left() ==
-               selCom.Left() + platform::toInteger16((selCom.Width() - message.Width()) / 2) &&
-           message.Top() ==
-               selCom.Top() + platform::toInteger16((selCom.Height() - message.Height()) / 2);
-}
-
-void closeMessages() {
-    forms::SelFile_NoFile::Unload();
-    forms::SelFile_BadFile::Unload();
-    forms::SelFile_BadFile2::Unload();
-    forms::Program_NoReply::Unload();
-    forms::Program_BadTransmit::Unload();
-    testsupport::flushUnloadedForms();
-}
-
 bool buttonsEnabled() {
     for (forms::PictureButton *button :
          {&program().ProgButton, &program().BackButton, &program().ExitButton}) {
@@ -144,7 +127,7 @@ public:
             }
         }
         ASSERT_EQ(platform::bytesOfName(list.FileName()).toStdString(), fileName);
-        closeMessages();
+        testsupport::unloadMessageForms();
     }
 
     // Another program holding port 1.
@@ -183,7 +166,7 @@ protected:
 
     void prepare(const DeviceTexts &deviceTexts, const TempLoadFile &file) {
         showProgramPage(deviceTexts, file);
-        closeMessages();
+        testsupport::unloadMessageForms();
     }
 
     // Presses PROGRAM, running `during` on every pass of the run's waits. A run that
@@ -509,7 +492,7 @@ TEST_P(ReplyCollection, OnlyFlashClearExactlyAndFirstEndsTheWait) {
     EXPECT_EQ(view.statusChanges, 59);
     EXPECT_EQ(device.received(), QByteArray("GO"));
     EXPECT_TRUE(shown<forms::Program_NoReply>());
-    EXPECT_TRUE(centredOverPortPage(forms::Program_NoReply::instance()));
+    EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::Program_NoReply::instance()));
     expectProgressReset();
 }
 
@@ -667,7 +650,7 @@ TEST_P(RunFailure, ShowsItsMessageOverThePortPageAndEndsWithItsTail) {
 
     platform::Form *message = failure.message();
     ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(centredOverPortPage(*message));
+    EXPECT_TRUE(testsupport::shownCentredOverPortPage(*message));
     if (failure.progressReset) {
         expectProgressReset();
     } else {
@@ -791,7 +774,7 @@ TEST_F(ProgramTest, APortThatFailsToOpenWritesItsReasonAsOneLine) {
         EXPECT_TRUE(
             lines[0].contains(QStringLiteral("Port 1 (%1) %2").arg(path, QLatin1String(reason))))
             << lines[0].toStdString();
-        closeMessages();
+        testsupport::unloadMessageForms();
         rival.reset();
     }
 }
@@ -862,7 +845,7 @@ TEST_P(ProgramActivation, ShowsTheDeviceSetupBlockOrReportsItsMarkerMissing) {
     EXPECT_EQ(program().DevSetup.Text(), activation.devSetup);
     EXPECT_EQ(shown<forms::SelFile_BadFile2>(), activation.markerMissing);
     if (activation.markerMissing) {
-        EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile2::instance()));
+        EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::SelFile_BadFile2::instance()));
     }
     EXPECT_FALSE(shown<forms::SelFile_BadFile>());
     EXPECT_EQ(program().FileInfo.Text(), QStringLiteral("revision"));
@@ -922,7 +905,7 @@ TEST_F(ProgramTest, ALoadFileGoneAtActivationEmptiesBothRevisionBoxesAndResetsTh
         program().Show();
 
         EXPECT_TRUE(shown<forms::SelFile_BadFile>());
-        EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
+        EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::SelFile_BadFile::instance()));
         EXPECT_EQ(program().DevSetup.Text(), QString());
         EXPECT_EQ(program().FileInfo.Text(), QString());
         EXPECT_EQ(forms::SelCom::instance().FileInfo.Text(), QString());
@@ -983,7 +966,7 @@ TEST_F(ProgramTest, AReadFailingAtActivationIsReportedAsAnUnavailableFile) {
         showProgramPage(forms::QOR4710Texts, file);
 
         EXPECT_TRUE(shown<forms::SelFile_BadFile>());
-        EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
+        EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::SelFile_BadFile::instance()));
         EXPECT_FALSE(shown<forms::SelFile_BadFile2>());
         EXPECT_EQ(program().DevSetup.Text(), QString());
         EXPECT_EQ(program().FileInfo.Text(), QString());
@@ -991,7 +974,7 @@ TEST_F(ProgramTest, AReadFailingAtActivationIsReportedAsAnUnavailableFile) {
         EXPECT_EQ(forms::SelFile::instance().Tag(), QStringLiteral("0"));
         EXPECT_EQ(program().Tag(), QStringLiteral("1"));
         EXPECT_TRUE(openDescriptors(file.path()).empty());
-        closeMessages();
+        testsupport::unloadMessageForms();
         program().Hide();
     }
 }
@@ -1025,7 +1008,7 @@ TEST_P(RunReadFault, EndsTheRunAsAnUnavailableFileWithoutTheChunkBeingFilled) {
     pressProgram();
 
     EXPECT_TRUE(shown<forms::SelFile_BadFile>());
-    EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
+    EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::SelFile_BadFile::instance()));
     EXPECT_FALSE(shown<forms::Program_BadTransmit>() || shown<forms::Program_NoReply>());
     expectProgressReset();
     expectRunEnded();
@@ -1070,7 +1053,7 @@ TEST_F(ProgramTest, ALoadFileCutShortDuringTheRunEndsItAsAnUnavailableFile) {
 
     ASSERT_TRUE(cut);
     EXPECT_TRUE(shown<forms::SelFile_BadFile>());
-    EXPECT_TRUE(centredOverPortPage(forms::SelFile_BadFile::instance()));
+    EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::SelFile_BadFile::instance()));
     expectProgressReset();
     expectRunEnded();
     // Whole chunks of the code as it was, none with a filler.

@@ -70,14 +70,6 @@ protected:
     static platform::MSComm &comm() { return Program::instance().MSComm1; }
 };
 
-// A message form stands centred over the port page.
-void expectCentredOverPortPage(const platform::Form &message) {
-    const auto &page = SelCom::instance();
-    EXPECT_TRUE(message.isVisible());
-    EXPECT_NEAR(message.Left() + message.Width() / 2, page.Left() + page.Width() / 2, 1);
-    EXPECT_NEAR(message.Top() + message.Height() / 2, page.Top() + page.Height() / 2, 1);
-}
-
 class FreePorts : public PortPage, public testing::WithParamInterface<std::set<int>> {};
 
 TEST_P(FreePorts, AreListedInOrderWithTheirNumbersAndNoneIsSelectedOrLeftOpen) {
@@ -134,7 +126,7 @@ TEST_F(PortPage, WithoutAFreePortTheMessageShowsAndClosingItScansNoMore) {
     EXPECT_EQ(selCom.Tag(), QStringLiteral("1"));
     ASSERT_TRUE(forms::SelCom_NoFreeCom::isLoaded());
     auto &message = forms::SelCom_NoFreeCom::instance();
-    expectCentredOverPortPage(message);
+    EXPECT_TRUE(testsupport::shownCentredOverPortPage(message));
 
     SimulatedDevice arrived;
     setPorts({arrived.path()});
@@ -205,7 +197,7 @@ TEST_F(PortPage, NextWithoutASelectionAsksForOneAndStillResetsTheProgrammingPage
     click(&selCom.NextButton(0));
     EXPECT_EQ(program.Tag(), QStringLiteral("0"));
     ASSERT_TRUE(forms::SelCom_NoCom::isLoaded());
-    expectCentredOverPortPage(forms::SelCom_NoCom::instance());
+    EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::SelCom_NoCom::instance()));
     EXPECT_TRUE(selCom.isVisible());
     EXPECT_FALSE(program.isVisible());
     EXPECT_TRUE(selCom.NextButton(0).Visible());

@@ -10,9 +10,9 @@ namespace forms {
 
 void unloadPages() {
     SelDev::Unload();
-    forms::SelFile::Unload();
-    forms::SelCom::Unload();
-    forms::Program::Unload();
+    SelFile::Unload();
+    SelCom::Unload();
+    Program::Unload();
 }
 
 void exitSequence() {

@@ -43,8 +43,7 @@ MessageForm::MessageForm(const MessageLayout &layout)
     Label2.raise();
     OKButton(1).raise();
     OKButton(0).raise();
-    OKButton.setMouseDown([this](auto... arguments) { OKButton_MouseDown(arguments...); });
-    OKButton.setMouseUp([this](auto... arguments) { OKButton_MouseUp(arguments...); });
+    OKButton.wire(this, &MessageForm::OKButton_MouseDown, &MessageForm::OKButton_MouseUp);
 }
 
 void MessageForm::OKButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {

@@ -29,8 +29,7 @@ Page::Page(const QString &name)
     , ExitButton(this, QStringLiteral("ExitButton"), ExitButtonPlace,
                  pictures::ButtonCaption::Exit) {
     setPicture(pictures::pageBackground());
-    ExitButton.setMouseDown([this](auto... arguments) { ExitButton_MouseDown(arguments...); });
-    ExitButton.setMouseUp([this](auto... arguments) { ExitButton_MouseUp(arguments...); });
+    ExitButton.wire(this, &Page::ExitButton_MouseDown, &Page::ExitButton_MouseUp);
 }
 
 PictureButton Page::backButton() {
@@ -41,6 +40,11 @@ PictureButton Page::backButton() {
 PictureButton Page::nextButton() {
     return PictureButton(this, QStringLiteral("NextButton"), NextButtonPlace,
                          pictures::ButtonCaption::Next);
+}
+
+platform::Label Page::titleLabel() {
+    return platform::Label(this, QStringLiteral("ProgDev"), {1737, 150, 3500, 330},
+                           Qt::AlignHCenter, 9.75f);
 }
 
 void Page::handOver(Page &next) {

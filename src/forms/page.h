@@ -2,6 +2,7 @@
 
 #include "forms/picturebutton.h"
 #include "platform/form.h"
+#include "platform/label.h"
 
 #include <cstdint>
 #include <variant>
@@ -36,6 +37,13 @@ public:
     void ExitButton_MouseUp(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
                             float Y);
 
+    // The page-reset flag, in the Tag: askRebuild() has the page rebuild its content at its
+    // next activation ("0"), which then calls markCurrent() ("1"). Read as a number, so a
+    // Tag that is no number (the empty one before the first write) asks for the rebuild too.
+    void askRebuild() { setTag(QStringLiteral("0")); }
+    void markCurrent() { setTag(QStringLiteral("1")); }
+    bool rebuildDue() const { return Tag().toDouble() == 0; }
+
     // The page hand-over: the next page takes this page's place, this page
     // hides, and the next is shown, its activation running within the show.
     void handOver(Page &next);
@@ -45,11 +53,8 @@ protected:
 
     PictureButton backButton();
     PictureButton nextButton();
-
-    // The page-reset flag in the Tag: "0" asks the page to rebuild its content at
-    // its next activation, "1" says it is current. Read as a number, so a Tag that
-    // is no number (the empty one before the first write) asks for the rebuild too.
-    bool rebuildDue() const { return Tag().toDouble() == 0; }
+    // ProgDev, the device title at the top of pages 2 to 4.
+    platform::Label titleLabel();
 
     // The move step of page dragging: the page follows the pointer.
     void dragMoveStep(float X, float Y);

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 namespace forms {
 
 // A button drawn as two pictures at one place: element 0 the normal look above
@@ -22,6 +24,15 @@ public:
     PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
                   pictures::ButtonCaption caption,
                   PressedPicture pressedAtLoad = PressedPicture::Hidden);
+
+    // A form's press and release handlers of this button, for both elements.
+    template <typename Form>
+    void wire(Form *form,
+              void (Form::*down)(std::int16_t, std::int16_t, std::int16_t, float, float),
+              void (Form::*up)(std::int16_t, std::int16_t, std::int16_t, float, float)) {
+        setMouseDown([form, down](auto... arguments) { (form->*down)(arguments...); });
+        setMouseUp([form, up](auto... arguments) { (form->*up)(arguments...); });
+    }
 
     // Both elements raise the same handlers, told apart by Index.
     void setMouseDown(const platform::PictureBox::MouseHandler &handler);

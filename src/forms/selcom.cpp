@@ -32,7 +32,7 @@ void noteOpenFailure(const platform::Error &error) {
 
 SelCom::SelCom()
     : Page(QStringLiteral("SelCom"))
-    , ProgDev(this, QStringLiteral("ProgDev"), {1737, 150, 3500, 330}, Qt::AlignHCenter, 9.75f)
+    , ProgDev(titleLabel())
     , FileInfo(this, QStringLiteral("FileInfo"), {705, 525, 5535, 315},
                platform::TextBox::Lines::One, Qt::ScrollBarAlwaysOff, 8.25f)
     , Label1(this, QStringLiteral("Label1"), {2550, 1305, 1830, 270}, Qt::AlignHCenter, 9.75f)
@@ -40,10 +40,8 @@ SelCom::SelCom()
     , BackButton(backButton())
     , NextButton(nextButton()) {
     Label1.setCaption(QStringLiteral("Select A Com Port"));
-    BackButton.setMouseDown([this](auto... arguments) { BackButton_MouseDown(arguments...); });
-    BackButton.setMouseUp([this](auto... arguments) { BackButton_MouseUp(arguments...); });
-    NextButton.setMouseDown([this](auto... arguments) { NextButton_MouseDown(arguments...); });
-    NextButton.setMouseUp([this](auto... arguments) { NextButton_MouseUp(arguments...); });
+    BackButton.wire(this, &SelCom::BackButton_MouseDown, &SelCom::BackButton_MouseUp);
+    NextButton.wire(this, &SelCom::NextButton_MouseDown, &SelCom::NextButton_MouseUp);
 }
 
 void SelCom::Form_Activate() {
@@ -51,7 +49,7 @@ void SelCom::Form_Activate() {
         return;
     }
     ComPort.Clear();
-    platform::MSComm &MSComm1 = forms::Program::instance().MSComm1;
+    platform::MSComm &MSComm1 = Program::instance().MSComm1;
     // One look at the system's ports for the whole scan, kept for the programming run.
     MSComm1.takePortMap();
     for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
@@ -67,9 +65,9 @@ void SelCom::Form_Activate() {
         }
     }
     if (ComPort.ListCount() == 0) {
-        forms::showMessageForm<forms::SelCom_NoFreeCom>(*this);
+        showMessageForm<SelCom_NoFreeCom>(*this);
     }
-    setTag(QStringLiteral("1"));
+    markCurrent();
 }
 
 void SelCom::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -78,7 +76,7 @@ void SelCom::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, floa
 
 void SelCom::BackButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.release();
-    handOver(forms::SelFile::instance());
+    handOver(SelFile::instance());
 }
 
 void SelCom::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -88,11 +86,11 @@ void SelCom::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, floa
 // Every press asks the programming page to read the device setup block again,
 // whether or not it is shown.
 void SelCom::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
-    auto &program = forms::Program::instance();
-    program.setTag(QStringLiteral("0"));
+    auto &program = Program::instance();
+    program.askRebuild();
     NextButton.release();
     if (ComPort.ListIndex() == -1) {
-        forms::showMessageForm<forms::SelCom_NoCom>(*this);
+        showMessageForm<SelCom_NoCom>(*this);
     } else {
         handOver(program);
     }

@@ -9,7 +9,7 @@
 namespace forms {
 
 // The port page, page 3: the serial ports that can be opened, one of them chosen.
-class SelCom : public forms::Page, public platform::SharedForm<SelCom> {
+class SelCom : public Page, public platform::SharedForm<SelCom> {
 public:
     SelCom();
 
@@ -17,8 +17,8 @@ public:
     platform::TextBox FileInfo;
     platform::Label Label1;
     platform::ListBox ComPort;
-    forms::PictureButton BackButton;
-    forms::PictureButton NextButton;
+    PictureButton BackButton;
+    PictureButton NextButton;
 
     // The port scan, at the first activation after a device choice.
     void Form_Activate() override;

@@ -32,18 +32,16 @@ SelDev::SelDev()
     setStartUpPosition(StartUpPosition::CenterScreen);
     ExitButton(1).setVisible(true);
     SelDevToProg.setCaption(QStringLiteral("Select The Device To Program"));
-    QOR4710.setMouseDown([this](auto... arguments) { QOR4710_MouseDown(arguments...); });
+    QOR4710.wire(this, &SelDev::QOR4710_MouseDown, &SelDev::QOR4710_MouseUp);
     QOR4710.setMouseMove([this](auto... arguments) { QOR4710_MouseMove(arguments...); });
-    QOR4710.setMouseUp([this](auto... arguments) { QOR4710_MouseUp(arguments...); });
-    Corvex.setMouseDown([this](auto... arguments) { Corvex_MouseDown(arguments...); });
+    Corvex.wire(this, &SelDev::Corvex_MouseDown, &SelDev::Corvex_MouseUp);
     Corvex.setMouseMove([this](auto... arguments) { Corvex_MouseMove(arguments...); });
-    Corvex.setMouseUp([this](auto... arguments) { Corvex_MouseUp(arguments...); });
 }
 
 void SelDev::Form_Load() {
-    forms::SelFile::instance();
-    forms::SelCom::instance();
-    forms::Program::instance();
+    SelFile::instance();
+    SelCom::instance();
+    Program::instance();
     dragAtRest();
 }
 
@@ -94,14 +92,14 @@ void SelDev::hoverCheck(PictureButton &device, const QString &hoverText, std::in
 
 void SelDev::deviceChoice(PictureButton &device, const QString &title, const QString &fileMask) {
     device.release();
-    auto &selFile = forms::SelFile::instance();
-    auto &selCom = forms::SelCom::instance();
+    auto &selFile = SelFile::instance();
+    auto &selCom = SelCom::instance();
     selFile.ProgDev.setCaption(title);
     selCom.ProgDev.setCaption(title);
-    forms::Program::instance().ProgDev.setCaption(title);
+    Program::instance().ProgDev.setCaption(title);
     selFile.FileList.setPattern(fileMask);
-    selFile.setTag(QStringLiteral("0"));
-    selCom.setTag(QStringLiteral("0"));
+    selFile.askRebuild();
+    selCom.askRebuild();
     handOver(selFile);
 }
 

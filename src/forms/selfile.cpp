@@ -9,7 +9,6 @@
 #include "forms/selfile_nofile.h"
 #include "loadfile/loadfilecheck.h"
 #include "loadfile/loadfilereader.h"
-#include "loadfile/stringtarget.h"
 #include "platform/error.h"
 #include "platform/filesystemnames.h"
 
@@ -17,7 +16,7 @@ namespace forms {
 
 SelFile::SelFile()
     : Page(QStringLiteral("SelFile"))
-    , ProgDev(this, QStringLiteral("ProgDev"), {1737, 150, 3500, 330}, Qt::AlignHCenter, 9.75f)
+    , ProgDev(titleLabel())
     , SelFileToLoad(this, QStringLiteral("SelFileToLoad"), {2010, 525, 2955, 300}, Qt::AlignHCenter,
                     9.75f)
     , DiskDrive(this, QStringLiteral("DiskDrive"), {240, 945, 1785, 330}, 8.25f)
@@ -32,10 +31,8 @@ SelFile::SelFile()
     setTabOrder(&DiskDrive, &FileInfo);
     setTabOrder(&FileInfo, &DirList);
     setTabOrder(&DirList, &FileList);
-    BackButton.setMouseDown([this](auto... arguments) { BackButton_MouseDown(arguments...); });
-    BackButton.setMouseUp([this](auto... arguments) { BackButton_MouseUp(arguments...); });
-    NextButton.setMouseDown([this](auto... arguments) { NextButton_MouseDown(arguments...); });
-    NextButton.setMouseUp([this](auto... arguments) { NextButton_MouseUp(arguments...); });
+    BackButton.wire(this, &SelFile::BackButton_MouseDown, &SelFile::BackButton_MouseUp);
+    NextButton.wire(this, &SelFile::NextButton_MouseDown, &SelFile::NextButton_MouseUp);
     DiskDrive.Change = [this] { DiskDrive_Change(); };
     DirList.Change = [this] { DirList_Change(); };
     FileList.Click = [this] { FileList_Click(); };
@@ -50,12 +47,12 @@ void SelFile::Form_Activate() {
     FileList.Refresh();
     FileList.setListIndex(-1);
     FileInfo.setText(QString());
-    setTag(QStringLiteral("1"));
+    markCurrent();
 }
 
 void SelFile::DiskDrive_Change() {
     if (platform::attempt([&] { DirList.setPath(DiskDrive.Drive()); })) {
-        forms::showMessageForm<forms::SelFile_BadDrive>(*this);
+        showMessageForm<SelFile_BadDrive>(*this);
     }
 }
 
@@ -80,7 +77,7 @@ void SelFile::BackButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
 void SelFile::BackButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     BackButton.release();
     Hide();
-    forms::SelDev::instance().Show();
+    SelDev::instance().Show();
 }
 
 void SelFile::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, float, float) {
@@ -92,13 +89,13 @@ void SelFile::NextButton_MouseDown(std::int16_t, std::int16_t, std::int16_t, flo
 void SelFile::NextButton_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, float) {
     NextButton.release();
     if (FileList.ListIndex() == -1) {
-        forms::showMessageForm<forms::SelFile_NoFile>(*this);
+        showMessageForm<SelFile_NoFile>(*this);
         return;
     }
     checkSelectedFile(loadfile::PassedRevisionLimit, [&](const QString &block) {
-        auto &selCom = forms::SelCom::instance();
+        auto &selCom = SelCom::instance();
         selCom.FileInfo.setText(block);
-        forms::Program::instance().FileInfo.setText(block);
+        Program::instance().FileInfo.setText(block);
         handOver(selCom);
     });
 }
@@ -110,23 +107,23 @@ std::string SelFile::selectedFilePath() const {
 
 void SelFile::checkSelectedFile(std::size_t limit,
                                 const std::function<void(const QString &block)> &onSuccess) {
-    loadfile::StringTarget block;
-    loadfile::loadFileCheck(selectedFilePath(), {&block}, limit,
-                            [&](loadfile::CheckOutcome outcome) {
-                                switch (outcome) {
-                                case loadfile::CheckOutcome::Missing:
-                                case loadfile::CheckOutcome::NotOpened:
-                                case loadfile::CheckOutcome::ReadFailed:
-                                    forms::showMessageForm<forms::SelFile_BadFile>(*this);
-                                    break;
-                                case loadfile::CheckOutcome::MarkerMissing:
-                                    forms::showMessageForm<forms::SelFile_BadFile2>(*this);
-                                    break;
-                                case loadfile::CheckOutcome::Ok:
-                                    onSuccess(QString::fromLatin1(block.text()));
-                                    break;
-                                }
-                            });
+    using loadfile::CheckOutcome;
+    std::string block;
+    loadfile::loadFileCheck(selectedFilePath(), limit, block, [&](CheckOutcome outcome) {
+        switch (outcome) {
+        case CheckOutcome::Missing:
+        case CheckOutcome::NotOpened:
+        case CheckOutcome::ReadFailed:
+            showMessageForm<SelFile_BadFile>(*this);
+            break;
+        case CheckOutcome::MarkerMissing:
+            showMessageForm<SelFile_BadFile2>(*this);
+            break;
+        case CheckOutcome::Ok:
+            onSuccess(QString::fromLatin1(block));
+            break;
+        }
+    });
 }
 
 } // namespace forms

@@ -19,7 +19,7 @@ namespace forms {
 
 // The file page, page 2: the drive, folder and load file of the chosen device,
 // and the revision block of the file clicked last.
-class SelFile : public forms::Page, public platform::SharedForm<SelFile> {
+class SelFile : public Page, public platform::SharedForm<SelFile> {
 public:
     SelFile();
 
@@ -29,8 +29,8 @@ public:
     platform::DirListBox DirList;
     platform::FileListBox FileList;
     platform::TextBox FileInfo;
-    forms::PictureButton BackButton;
-    forms::PictureButton NextButton;
+    PictureButton BackButton;
+    PictureButton NextButton;
 
     void Form_Activate() override;
     void DiskDrive_Change();

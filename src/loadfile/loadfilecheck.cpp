@@ -1,18 +1,17 @@
 #include "loadfile/loadfilecheck.h"
 
 #include "loadfile/loadfilereader.h"
-#include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
 #include "platform/error.h"
+
+#include <optional>
 
 namespace loadfile {
 
 namespace {
 
-// Every target would be emptied and get the same characters, the limit measured on the
-// first: one collection gives them all.
 CheckOutcome readRevisionBlock(platform::BinaryFile &file, const std::string &path,
-                               std::initializer_list<TextTarget *> targets, std::size_t limit) {
+                               std::size_t limit, std::string &revision) {
     switch (loadFileOpen(file, path)) {
     case OpenOutcome::Missing:
         return CheckOutcome::Missing;
@@ -21,32 +20,23 @@ CheckOutcome readRevisionBlock(platform::BinaryFile &file, const std::string &pa
     case OpenOutcome::Opened:
         break;
     }
-    bool found = false;
-    StringTarget block;
-    if (platform::attempt([&] {
-            found = markerScan(file, markers::Revision);
-            if (found) {
-                skipTwoBytes(file);
-                sectionCollection(file, markers::RevisionEnd, {&block}, limit);
-            }
-        })) {
+    std::optional<std::string> block;
+    if (platform::attempt([&] { block = readSection(file, sections::Revision, limit); })) {
         return CheckOutcome::ReadFailed;
     }
-    if (!found) {
+    if (!block) {
         return CheckOutcome::MarkerMissing;
     }
-    for (TextTarget *target : targets) {
-        target->setText(block.text());
-    }
+    revision = *block;
     return CheckOutcome::Ok;
 }
 
 } // namespace
 
-CheckOutcome loadFileCheck(const std::string &path, std::initializer_list<TextTarget *> targets,
-                           std::size_t limit, const std::function<void(CheckOutcome)> &onOutcome) {
+CheckOutcome loadFileCheck(const std::string &path, std::size_t limit, std::string &revision,
+                           const std::function<void(CheckOutcome)> &onOutcome) {
     platform::BinaryFile file;
-    const CheckOutcome outcome = readRevisionBlock(file, path, targets, limit);
+    const CheckOutcome outcome = readRevisionBlock(file, path, limit, revision);
     if (onOutcome) {
         onOutcome(outcome);
     }

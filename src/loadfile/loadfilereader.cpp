@@ -4,8 +4,6 @@
 #include "platform/binaryfile.h"
 #include "platform/error.h"
 
-#include <cassert>
-
 namespace loadfile {
 
 namespace {
@@ -19,12 +17,6 @@ std::string readPastEnd(platform::BinaryFile &file) {
     std::string buffer(1, Blank);
     file.read(buffer);
     return buffer;
-}
-
-void appendToEach(std::initializer_list<TextTarget *> targets, std::string_view characters) {
-    for (TextTarget *target : targets) {
-        target->append(characters);
-    }
 }
 
 } // namespace
@@ -63,20 +55,18 @@ void skipTwoBytes(platform::BinaryFile &file) {
     file.read(buffer);
 }
 
-void sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
-                       std::initializer_list<TextTarget *> targets,
-                       std::optional<std::size_t> limit) {
+std::string sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
+                              std::optional<std::size_t> limit) {
     MarkerWindow window(endMarker);
+    std::string text;
     if (limit) {
-        assert(targets.size() > 0);
-        TextTarget *first = *targets.begin();
-        while (!window.matches() && !file.eof() && first->text().size() < *limit) {
+        while (!window.matches() && !file.eof() && text.size() < *limit) {
             std::string buffer(1, Blank);
             file.read(buffer);
             window.push(buffer);
-            appendToEach(targets, buffer);
+            text += buffer;
         }
-        return;
+        return text;
     }
     while (!window.matches()) {
         const std::string_view bytes = file.available();
@@ -84,21 +74,41 @@ void sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
             break;
         }
         const std::size_t taken = window.push(bytes);
-        appendToEach(targets, bytes.substr(0, taken));
+        text.append(bytes.substr(0, taken));
         file.consume(taken);
     }
     if (!window.matches() && !file.eof()) {
-        appendToEach(targets, readPastEnd(file));
+        text += readPastEnd(file);
     }
+    return text;
 }
 
-bool endCut(TextTarget &target, std::size_t count) {
-    const std::string text = target.text();
+bool endCut(std::string &text, std::size_t count) {
     if (text.size() < count) {
         return false;
     }
-    target.setText(text.substr(0, text.size() - count));
+    text.resize(text.size() - count);
     return true;
+}
+
+bool sectionStart(platform::BinaryFile &file, std::string_view marker) {
+    if (!markerScan(file, marker)) {
+        return false;
+    }
+    skipTwoBytes(file);
+    return true;
+}
+
+std::optional<std::string> readSection(platform::BinaryFile &file, const Section &section,
+                                       std::optional<std::size_t> limit) {
+    if (!sectionStart(file, section.start)) {
+        return std::nullopt;
+    }
+    std::string text = sectionCollection(file, section.end, limit);
+    if (!endCut(text, section.cut) && !section.keptWhenShort) {
+        text.clear();
+    }
+    return text;
 }
 
 } // namespace loadfile

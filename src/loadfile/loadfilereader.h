@@ -1,9 +1,6 @@
 #pragma once
 
-#include "loadfile/texttarget.h"
-
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,16 +18,36 @@ inline constexpr std::string_view DeviceSetup = "<DEVICE SETUP>";
 inline constexpr std::string_view EndDeviceSetup = "<END DEVICE SETUP>";
 inline constexpr std::string_view CommandString = "<COMMAND STRING>";
 inline constexpr std::string_view EndCommandString = "<END COMMAND STRING>";
+// The code section has no end marker: it runs to the end of the file.
 inline constexpr std::string_view Code = "<CODE>";
 } // namespace markers
+
+// A block of the load file between a start and an end marker. What is collected after the
+// start marker's line end, up to and with the end marker, loses its last `cut` characters.
+struct Section {
+    std::string_view start;
+    std::string_view end;
+    std::size_t cut;
+    // Whether a collection shorter than the cut is kept whole, or holds nothing worth keeping.
+    bool keptWhenShort;
+};
+
+namespace sections {
+// The revision block keeps its end marker.
+inline constexpr Section Revision{markers::Revision, markers::RevisionEnd, 0, true};
+// The device setup block loses its end marker; the line end before it stays.
+inline constexpr Section DeviceSetup{markers::DeviceSetup, markers::EndDeviceSetup,
+                                     markers::EndDeviceSetup.size(), true};
+// The command string block loses its end marker and the line end of its last line, so
+// that only the command goes to the device; a block too short for that holds none.
+inline constexpr Section CommandString{
+    markers::CommandString, markers::EndCommandString,
+    std::string_view("\r\n").size() + markers::EndCommandString.size(), false};
+} // namespace sections
 
 // The revision block shown on the file page, and the one passed on by its Next.
 inline constexpr std::size_t RevisionLimit = 204;
 inline constexpr std::size_t PassedRevisionLimit = 68;
-// The end marker of the device setup block; that of the command string block and the
-// two characters before it.
-inline constexpr std::size_t DeviceSetupCut = 18;
-inline constexpr std::size_t CommandStringCut = 22;
 
 enum class OpenOutcome { Missing, NotOpened, Opened };
 
@@ -41,6 +58,19 @@ std::string loadFilePath(const std::string &folder, const std::string &fileName)
 // closing it again does nothing.
 OpenOutcome loadFileOpen(platform::BinaryFile &file, const std::string &path);
 
+// Every reader below reads on from where the file stands, and throws platform::Error when
+// a read of the file fails.
+
+// Reads one section: scans for its start marker, drops the two bytes after it, collects
+// up to its end marker (at most `limit` characters) and cuts the end. None when the start
+// marker is missing.
+std::optional<std::string> readSection(platform::BinaryFile &file, const Section &section,
+                                       std::optional<std::size_t> limit = std::nullopt);
+
+// Scans for the marker and drops the two bytes after it, its line end: true when the next
+// read gets the first byte of what it starts, false when the marker is missing.
+bool sectionStart(platform::BinaryFile &file, std::string_view marker);
+
 // Reads until the marker, in any case of letters, has just been read (true: the next read
 // gets the byte after it) or until the end of the file (false).
 bool markerScan(platform::BinaryFile &file, std::string_view marker);
@@ -48,16 +78,14 @@ bool markerScan(platform::BinaryFile &file, std::string_view marker);
 // Reads the two bytes after a start marker and drops them, whatever they are.
 void skipTwoBytes(platform::BinaryFile &file);
 
-// Appends every character read to each target in turn until the end marker has been
-// appended, the end of the file is reached or the first target's text, read back before
-// each read, holds limit characters. The read that finds the end of the file still
-// appends its blank. The caller empties the targets first.
-void sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
-                       std::initializer_list<TextTarget *> targets,
-                       std::optional<std::size_t> limit = std::nullopt);
+// Every character read until the end marker has been taken, the end of the file is
+// reached or the text holds limit characters. The read that finds the end of the file
+// still adds its blank.
+std::string sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
+                              std::optional<std::size_t> limit = std::nullopt);
 
-// Keeps all but the last count characters of the target's text. When the text holds
-// fewer, nothing is cut and the result is false.
-bool endCut(TextTarget &target, std::size_t count);
+// Keeps all but the last count characters of the text. When it holds fewer, nothing is
+// cut and the result is false.
+bool endCut(std::string &text, std::size_t count);
 
 } // namespace loadfile

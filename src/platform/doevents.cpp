@@ -7,19 +7,21 @@
 
 namespace platform {
 
-void doEvents() {
+void doEvents(std::chrono::milliseconds atMost) {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher == nullptr) {
         return;
     }
     QCoreApplication::sendPostedEvents();
-    if (dispatcher->processEvents(QEventLoop::AllEvents)) {
+    if (dispatcher->processEvents(QEventLoop::AllEvents) || atMost <= atMost.zero()) {
         return;
     }
     QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(1);
+    if (atMost != UntilTheNextEvent) {
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.start(atMost);
+    }
     dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

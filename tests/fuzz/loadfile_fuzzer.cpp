@@ -2,7 +2,6 @@
 // against the byte-by-byte reader; no reader may read past the file's length.
 
 #include "loadfile/loadfilereader.h"
-#include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
 #include "support/loadfiletrace.h"
 
@@ -91,11 +90,10 @@ void readEveryWay(const std::string &folder, const std::string &bytes) {
         require(file.position() <= file.length(), "scan read past the length");
         loadfile::skipTwoBytes(file);
         require(file.position() <= file.length(), "skip read past the length");
-        loadfile::StringTarget target;
-        loadfile::sectionCollection(file, loadfile::markers::RevisionEnd, {&target},
-                                    loadfile::RevisionLimit);
+        const std::string text = loadfile::sectionCollection(file, loadfile::markers::RevisionEnd,
+                                                             loadfile::RevisionLimit);
         require(file.position() <= file.length(), "collection read past the length");
-        require(target.text().size() <= loadfile::RevisionLimit, "collection passed its limit");
+        require(text.size() <= loadfile::RevisionLimit, "collection passed its limit");
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "loadfile/loadfilecheck.h"
 #include "loadfile/loadfilereader.h"
-#include "loadfile/stringtarget.h"
 #include "platform/binaryfile.h"
 #include "support/naiveloadfile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +32,14 @@ inline std::vector<std::string> loadFileTrace(const std::string &folder,
 
     const std::string path = loadFilePath(folder, fileName);
 
-    StringTarget fileInfo("before");
-    const CheckOutcome filePage = loadFileCheck(path, {&fileInfo}, RevisionLimit);
-    trace.push_back("file page " + std::to_string(static_cast<int>(filePage)) + " [" +
-                    fileInfo.text() + "]");
+    std::string fileInfo = "before";
+    const CheckOutcome filePage = loadFileCheck(path, RevisionLimit, fileInfo);
+    trace.push_back("file page " + std::to_string(static_cast<int>(filePage)) + " [" + fileInfo +
+                    "]");
 
-    StringTarget selCom("before");
-    StringTarget program("before");
-    const CheckOutcome next = loadFileCheck(path, {&selCom, &program}, PassedRevisionLimit);
-    trace.push_back("next " + std::to_string(static_cast<int>(next)) + " [" + selCom.text() +
-                    "] [" + program.text() + "]");
+    std::string passedOn = "before";
+    const CheckOutcome next = loadFileCheck(path, PassedRevisionLimit, passedOn);
+    trace.push_back("next " + std::to_string(static_cast<int>(next)) + " [" + passedOn + "]");
 
     {
         platform::BinaryFile file;
@@ -49,40 +47,25 @@ inline std::vector<std::string> loadFileTrace(const std::string &folder,
             trace.push_back("not opened");
             return trace;
         }
-        const bool found = markerScan(file, markers::DeviceSetup);
-        StringTarget devSetup;
-        bool cut = false;
-        if (found) {
-            skipTwoBytes(file);
-            sectionCollection(file, markers::EndDeviceSetup, {&devSetup});
-            cut = endCut(devSetup, DeviceSetupCut);
-        }
-        trace.push_back(traceLine(cut ? "device setup cut" : "device setup", found, file.position(),
-                                  file.eof(), {devSetup.text()}));
+        const std::optional<std::string> devSetup = readSection(file, sections::DeviceSetup);
+        trace.push_back(traceLine("device setup", devSetup.has_value(), file.position(), file.eof(),
+                                  {devSetup.value_or("")}));
     }
     {
         platform::BinaryFile file;
         loadFileOpen(file, path);
-        const bool found = markerScan(file, markers::CommandString);
-        StringTarget command;
-        bool cut = false;
-        if (found) {
-            skipTwoBytes(file);
-            command.setText({});
-            sectionCollection(file, markers::EndCommandString, {&command});
-            cut = endCut(command, CommandStringCut);
-            const bool code = markerScan(file, markers::Code);
-            skipTwoBytes(file);
+        const std::optional<std::string> command = readSection(file, sections::CommandString);
+        if (command) {
+            const bool code = sectionStart(file, markers::Code);
             trace.push_back(traceLine("code after command", code, file.position(), file.eof()));
         }
-        trace.push_back(traceLine(cut ? "command cut" : "command", found, file.position(),
-                                  file.eof(), {command.text()}));
+        trace.push_back(traceLine("command", command.has_value(), file.position(), file.eof(),
+                                  {command.value_or("")}));
     }
     {
         platform::BinaryFile file;
         loadFileOpen(file, path);
-        const bool found = markerScan(file, markers::Code);
-        skipTwoBytes(file);
+        const bool found = sectionStart(file, markers::Code);
         trace.push_back(traceLine("code", found, file.position(), file.eof()));
     }
     return trace;
@@ -108,39 +91,38 @@ inline std::vector<std::string> naiveLoadFileTrace(std::string_view bytes) {
     const int filePage = revision(RevisionLimit, {&fileInfo});
     trace.push_back("file page " + std::to_string(filePage) + " [" + fileInfo + "]");
 
-    std::string selCom = "before";
-    std::string program = "before";
-    const int next = revision(PassedRevisionLimit, {&selCom, &program});
-    trace.push_back("next " + std::to_string(next) + " [" + selCom + "] [" + program + "]");
+    std::string passedOn = "before";
+    const int next = revision(PassedRevisionLimit, {&passedOn});
+    trace.push_back("next " + std::to_string(next) + " [" + passedOn + "]");
 
     {
         NaiveLoadFile file(bytes);
         const bool found = file.markerScan(markers::DeviceSetup);
         std::string devSetup;
-        bool cut = false;
         if (found) {
             file.skipTwoBytes();
             file.sectionCollection(markers::EndDeviceSetup, {&devSetup});
-            cut = NaiveLoadFile::endCut(devSetup, DeviceSetupCut);
+            // Shorter than its end marker: kept whole.
+            NaiveLoadFile::endCut(devSetup, markers::EndDeviceSetup.size());
         }
-        trace.push_back(traceLine(cut ? "device setup cut" : "device setup", found, file.position(),
-                                  file.eof(), {devSetup}));
+        trace.push_back(traceLine("device setup", found, file.position(), file.eof(), {devSetup}));
     }
     {
         NaiveLoadFile file(bytes);
         const bool found = file.markerScan(markers::CommandString);
         std::string command;
-        bool cut = false;
         if (found) {
             file.skipTwoBytes();
             file.sectionCollection(markers::EndCommandString, {&command});
-            cut = NaiveLoadFile::endCut(command, CommandStringCut);
+            // Its end marker and the two characters before it; shorter, it holds no command.
+            if (!NaiveLoadFile::endCut(command, markers::EndCommandString.size() + 2)) {
+                command.clear();
+            }
             const bool code = file.markerScan(markers::Code);
             file.skipTwoBytes();
             trace.push_back(traceLine("code after command", code, file.position(), file.eof()));
         }
-        trace.push_back(traceLine(cut ? "command cut" : "command", found, file.position(),
-                                  file.eof(), {command}));
+        trace.push_back(traceLine("command", found, file.position(), file.eof(), {command}));
     }
     {
         NaiveLoadFile file(bytes);

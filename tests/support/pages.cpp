@@ -1,16 +1,11 @@
 #include "support/pages.h"
 
 #include "forms/exitsequence.h"
-#include "forms/program_badtransmit.h"
-#include "forms/program_noreply.h"
-#include "forms/selcom_nocom.h"
-#include "forms/selcom_nofreecom.h"
+#include "forms/selcom.h"
 #include "forms/seldev.h"
-#include "forms/selfile_baddrive.h"
-#include "forms/selfile_badfile.h"
-#include "forms/selfile_badfile2.h"
-#include "forms/selfile_nofile.h"
 #include "platform/programend.h"
+#include "platform/wholenumber.h"
+#include "support/messageforms.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,6 +16,20 @@ void flushUnloadedForms() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void unloadMessageForms() {
+    forEachMessageForm([]<typename Message>() { Message::Unload(); });
+    flushUnloadedForms();
+}
+
+bool shownCentredOverPortPage(const platform::Form &message) {
+    const auto &page = forms::SelCom::instance();
+    return message.isVisible() &&
+           message.Left() ==
+               page.Left() + platform::toInteger16((page.Width() - message.Width()) / 2) &&
+           message.Top() ==
+               page.Top() + platform::toInteger16((page.Height() - message.Height()) / 2);
+}
+
 void PagesTest::SetUp() {
     platform::setProgramEndHandler([this] { ++programEnds; });
     forms::SelDev::instance().Show();
@@ -28,15 +37,7 @@ void PagesTest::SetUp() {
 
 void PagesTest::TearDown() {
     forms::unloadPages();
-    forms::SelFile_NoFile::Unload();
-    forms::SelFile_BadFile::Unload();
-    forms::SelFile_BadFile2::Unload();
-    forms::SelFile_BadDrive::Unload();
-    forms::SelCom_NoCom::Unload();
-    forms::SelCom_NoFreeCom::Unload();
-    forms::Program_NoReply::Unload();
-    forms::Program_BadTransmit::Unload();
-    flushUnloadedForms();
+    unloadMessageForms();
     platform::setProgramEndHandler({});
 }
 

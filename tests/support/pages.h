@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+class Form;
+}
+
 namespace testsupport {
 
 // Each test starts from the program's start-up: the device page loaded (which
@@ -17,5 +21,9 @@ protected:
 
 // Destroys the forms that were unloaded.
 void flushUnloadedForms();
+
+// Whether the message form is shown centred over the port page's rectangle, where the
+// port page and the programming page show their messages.
+bool shownCentredOverPortPage(const platform::Form &message);
 
 } // namespace testsupport

@@ -1,18 +1,11 @@
 // Renders every page and message form to a PNG so that anyone can look at them:
 //   QT_QPA_PLATFORM=offscreen renderpages <folder>
 #include "forms/program.h"
-#include "forms/program_badtransmit.h"
-#include "forms/program_noreply.h"
 #include "forms/selcom.h"
-#include "forms/selcom_nocom.h"
-#include "forms/selcom_nofreecom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
-#include "forms/selfile_baddrive.h"
-#include "forms/selfile_badfile.h"
-#include "forms/selfile_badfile2.h"
-#include "forms/selfile_nofile.h"
 #include "platform/programend.h"
+#include "support/messageforms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,14 +47,8 @@ int main(int argc, char *argv[]) {
         saved = save(*page, folder) && saved;
     }
     auto &selFile = forms::SelFile::instance();
-    forms::showMessageForm<forms::SelFile_NoFile>(selFile);
-    forms::showMessageForm<forms::SelFile_BadFile>(selFile);
-    forms::showMessageForm<forms::SelFile_BadFile2>(selFile);
-    forms::showMessageForm<forms::SelFile_BadDrive>(selFile);
-    forms::showMessageForm<forms::SelCom_NoCom>(selFile);
-    forms::showMessageForm<forms::SelCom_NoFreeCom>(selFile);
-    forms::showMessageForm<forms::Program_NoReply>(selFile);
-    forms::showMessageForm<forms::Program_BadTransmit>(selFile);
+    testsupport::forEachMessageForm(
+        [&]<typename Message>() { forms::showMessageForm<Message>(selFile); });
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (dynamic_cast<forms::MessageForm *>(window) != nullptr) {
             saved = save(*window, folder) && saved;

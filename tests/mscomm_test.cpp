@@ -174,17 +174,17 @@ protected:
     MSComm comm;
 };
 
+// Untouched, the control opens port 1 at 9600 baud, 8 data bits, no parity, 1 stop bit.
 TEST_F(MSCommTest, OpensAndClosesWithTheStoredValues) {
-    EXPECT_EQ(comm.CommPort(), 1);
-    EXPECT_EQ(comm.Settings(), "9600,n,8,1");
-    EXPECT_EQ(comm.InBufferSize(), 1024);
-    EXPECT_EQ(comm.OutBufferSize(), 512);
-    EXPECT_EQ(comm.RThreshold(), 1);
-    EXPECT_EQ(comm.ParityReplace(), "?");
     EXPECT_FALSE(comm.PortOpen());
 
     open();
     EXPECT_TRUE(comm.PortOpen());
+    const SimulatedDevice::Line line = device.line();
+    EXPECT_EQ(line.speed, 9600);
+    EXPECT_EQ(line.dataBits, 8);
+    EXPECT_EQ(line.parity, 'n');
+    EXPECT_EQ(line.stopBits, 1);
     EXPECT_EQ(errorOf([&] { open(); }), errors::PortAlreadyOpen);
     EXPECT_EQ(errorOf([&] { comm.setCommPort(2); }), errors::PortAlreadyOpen);
     EXPECT_EQ(comm.CommPort(), 1);

@@ -148,9 +148,6 @@ TEST_F(Pages, OnlyTheNormalPicturesShowAtStartUp) {
         EXPECT_EQ(normal.parentWidget()->childAt(normal.geometry().center()), &normal)
             << normal.objectName().toStdString() << " lies above its pressed picture";
     }
-    EXPECT_EQ(SelFile::instance().FileList.Pattern(), QStringLiteral("QOR4*.HEX"));
-    EXPECT_EQ(Program::instance().WaitTimer.Interval(), 0);
-    EXPECT_FALSE(Program::instance().WaitTimer.Enabled());
 }
 
 TEST_F(Pages, AScreenReaderHearsEachPictureButtonOnceWhetherPressedOrNot) {

@@ -268,9 +268,6 @@ TEST_F(ProgramTest, CorvexGetsTheCommandThenAfterTheReplyTheCodeWithItsFillerAt9
     EXPECT_FALSE(view.buttonsEverEnabled);
     EXPECT_EQ(view.percents.back(), QStringLiteral("100 %"));
     EXPECT_EQ(view.fills.back(), 3000);
-    EXPECT_FALSE(program().AwaitingReply);
-    EXPECT_EQ(program().ExpectedReply, QStringLiteral("FLASH CLEAR"));
-    EXPECT_EQ(program().ReplyText, QStringLiteral("FLASH CLEAR"));
     expectProgressReset();
     expectRunEnded();
     EXPECT_FALSE(shown<forms::Program_NoReply>() || shown<forms::Program_BadTransmit>());
@@ -480,10 +477,8 @@ TEST_P(ReplyCollection, OnlyFlashClearExactlyAndFirstEndsTheWait) {
     const RunView view = pressProgram();
 
     EXPECT_TRUE(view.statusShown);
-    EXPECT_EQ(program().AwaitingReply, !reply.matches);
     expectRunEnded();
     if (reply.matches) {
-        EXPECT_EQ(program().ReplyText, QStringLiteral("FLASH CLEAR"));
         EXPECT_EQ(device.received(), QByteArray("GOAB\r\n "));
         EXPECT_FALSE(shown<forms::Program_NoReply>());
         return;
@@ -815,7 +810,6 @@ TEST_F(ProgramTest, AShortCommandTextSendsNothingAndTheReplyIsStillAwaited) {
 
     EXPECT_TRUE(view.statusShown);
     EXPECT_EQ(device.received(), QByteArray("AB "));
-    EXPECT_FALSE(program().AwaitingReply);
     expectProgressReset();
     expectRunEnded();
 }

@@ -100,6 +100,46 @@ TEST_F(TextBoxTest, ScrollsATextOfMillionsOfLinesLineByLine) {
     EXPECT_EQ(bar.value(), QApplication::wheelScrollLines());
 }
 
+// The file page's box for the revision block: three rows high.
+TEST_F(TextBoxTest, ALineTallerThanTheBoxScrollsRowByRow) {
+    QString release;
+    for (int word = 0; word < 40; ++word) {
+        release += QStringLiteral("Release ");
+    }
+    TextBox &box = showBox(TextBox::Lines::Many, {720, 3345, 5535, 735});
+    box.setText(release + QStringLiteral("\r\n<REVISION END>"));
+    const qsizetype lastLetter = release.size() - 2;
+    const qsizetype end = box.shownLength() - 1;
+    ASSERT_TRUE(box.characterRect(lastLetter).isEmpty()) << "below the box at first";
+
+    int rows = 0;
+    for (; box.characterRect(lastLetter).isEmpty() && rows < 20; ++rows) {
+        QTest::keyClick(&box, Qt::Key_Down);
+    }
+    EXPECT_FALSE(box.characterRect(lastLetter).isEmpty()) << "the line's last row in sight";
+    EXPECT_TRUE(box.characterRect(0).isEmpty()) << "its first row above the box";
+    EXPECT_EQ(box.verticalScrollBar()->value(), 0) << "still the first line at the top";
+    EXPECT_GE(rows, 2);
+    for (int more = 0; more < 10; ++more) {
+        QTest::keyClick(&box, Qt::Key_Down);
+    }
+    const QRect last = box.characterRect(end);
+    ASSERT_FALSE(last.isEmpty()) << "the end in sight";
+    EXPECT_LT(last.bottom(), box.viewport()->height()) << "and no further";
+
+    QTest::keyClick(&box, Qt::Key_Home);
+    EXPECT_EQ(box.characterRect(0).top(), 1);
+    QWheelEvent wheel(QPointF(20, 20), box.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box.viewport(), &wheel);
+    EXPECT_TRUE(box.characterRect(0).isEmpty()) << "the wheel scrolls rows";
+    EXPECT_EQ(box.verticalScrollBar()->value(), 0);
+    for (int row = 0; row < QApplication::wheelScrollLines(); ++row) {
+        QTest::keyClick(&box, Qt::Key_Up);
+    }
+    EXPECT_EQ(box.characterRect(0).top(), 1) << "back row by row";
+}
+
 TEST_F(TextBoxTest, ABoxOfManyLinesWrapsBetweenWordsAndAWordLongerThanARowAnywhere) {
     QString words;
     for (int word = 0; word < 30; ++word) {

@@ -3,6 +3,7 @@
 #include "platform/controllook.h"
 #include "platform/textboxaccessible.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QTextLayout>
 #include <QTextLine>
 #include <QTextOption>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,12 @@ TextBox::TextBox(QWidget *form, const QString &name, const TwipsRect &place, Lin
     placeControl(*this, name, place, fontPoints);
     setVerticalScrollBarPolicy(verticalScrollBar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Whatever the scroll bar is made to do, even where it stays, shows a whole line at the
+    // top.
+    connect(this->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+        m_topRow = 0;
+        viewport()->update();
+    });
 }
 
 void TextBox::setText(const QString &text) {
@@ -68,6 +76,7 @@ void TextBox::setText(const QString &text) {
 
     updateScrollBar();
     verticalScrollBar()->setValue(0);
+    m_topRow = 0;
     viewport()->update();
     emit textChanged();
 }
@@ -159,14 +168,16 @@ void TextBox::paintEvent(QPaintEvent *) {
 }
 
 void TextBox::resizeEvent(QResizeEvent *) {
+    m_topRow = 0;
     updateScrollBar();
 }
 
 void TextBox::scrollContentsBy(int, int) {
+    m_topRow = 0;
     viewport()->update();
 }
 
-// The keys a read-only text scrolls with, besides the arrows and the page keys.
+// The keys a read-only text scrolls with, besides the page keys.
 void TextBox::keyPressEvent(QKeyEvent *event) {
     QScrollBar *bar = verticalScrollBar();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
@@ -177,9 +188,24 @@ void TextBox::keyPressEvent(QKeyEvent *event) {
         bar->triggerAction(QAbstractSlider::SliderToMinimum);
     } else if (event->key() == Qt::Key_End && modifiers == Qt::NoModifier) {
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    } else if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier) {
+        scrollRow(1);
+    } else if (event->key() == Qt::Key_Up && modifiers == Qt::NoModifier) {
+        scrollRow(-1);
     } else {
         QAbstractScrollArea::keyPressEvent(event);
         return;
+    }
+    event->accept();
+}
+
+void TextBox::wheelEvent(QWheelEvent *event) {
+    m_wheelRows -= event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines();
+    for (; m_wheelRows >= 1; --m_wheelRows) {
+        scrollRow(1);
+    }
+    for (; m_wheelRows <= -1; ++m_wheelRows) {
+        scrollRow(-1);
     }
     event->accept();
 }
@@ -227,10 +253,11 @@ qsizetype TextBox::textLineEnd(qsizetype line) const {
     return line + 1 < m_shownStarts.size() ? m_shownStarts[line + 1] - 1 : m_shownLength;
 }
 
-// The rows of a shown line at the box's width, the first at the top of the layout.
-std::unique_ptr<QTextLayout> TextBox::layOut(qsizetype line) const {
+// The rows of a line at the box's width, the first at the top of the layout, as far as
+// they can be in sight when the line shows from the row after rowsAbove.
+std::unique_ptr<QTextLayout> TextBox::layOut(qsizetype line, int rowsAbove) const {
     const qsizetype start = lineStart(line);
-    const qsizetype end = std::min(lineEnd(line), start + charactersInSight());
+    const qsizetype end = std::min(lineEnd(line), start + charactersInSight(rowsAbove));
     auto layout = std::make_unique<QTextLayout>(shownText(start, end), font());
     QTextOption option;
     option.setWrapMode(m_lines == Lines::Many ? QTextOption::WrapAtWordBoundaryOrAnywhere
@@ -251,17 +278,20 @@ std::unique_ptr<QTextLayout> TextBox::layOut(qsizetype line) const {
 
 // A character takes at least a pixel of a row, so no line shows more characters than
 // this; the rest of a longer line is not laid out.
-qsizetype TextBox::charactersInSight() const {
-    const int rows = viewport()->height() / std::max(1, fontMetrics().height()) + 2;
+qsizetype TextBox::charactersInSight(int rowsAbove) const {
+    const int rows = viewport()->height() / std::max(1, fontMetrics().height()) + 2 + rowsAbove;
     return static_cast<qsizetype>(std::max(1, viewport()->width())) * rows;
 }
 
 template <typename Visit> void TextBox::forEachLineInSight(Visit visit) const {
     const qsizetype first = verticalScrollBar()->value();
-    // The margin above the text is scrolled away with its first line.
-    qreal top = first == 0 ? Margin : 0;
+    // The margin above the text is scrolled away with its first row.
+    qreal top = first == 0 && m_topRow == 0 ? Margin : 0;
     for (qsizetype line = first; line < lineCount() && top < viewport()->height(); ++line) {
-        const std::unique_ptr<QTextLayout> layout = layOut(line);
+        const std::unique_ptr<QTextLayout> layout = layOut(line, line == first ? m_topRow : 0);
+        if (line == first) {
+            top -= layout->lineAt(std::min(m_topRow, layout->lineCount() - 1)).y();
+        }
         if (!visit(line, *layout, top)) {
             return;
         }
@@ -286,6 +316,42 @@ void TextBox::updateScrollBar() {
     // widens the box, which sets both anew for its new width.
     verticalScrollBar()->setPageStep(static_cast<int>(fitting));
     verticalScrollBar()->setRange(0, static_cast<int>(count - fitting));
+}
+
+// One row down or up, as the arrow keys and the wheel scroll: through the rows of a
+// wrapped line at the top, then on to the next line or back to the last row of the one
+// before. Down only while some text lies below the box.
+void TextBox::scrollRow(int direction) {
+    QScrollBar *bar = verticalScrollBar();
+    const int line = bar->value();
+    if (direction > 0) {
+        if (!textBelowSight()) {
+            return;
+        }
+        if (m_topRow + 1 < layOut(line, m_topRow + 1)->lineCount()) {
+            ++m_topRow;
+            viewport()->update();
+        } else {
+            bar->setValue(line + 1);
+        }
+    } else if (m_topRow > 0) {
+        --m_topRow;
+        viewport()->update();
+    } else if (line > 0) {
+        bar->setValue(line - 1);
+        m_topRow = layOut(line - 1)->lineCount() - 1;
+    }
+}
+
+bool TextBox::textBelowSight() const {
+    qsizetype last = -1;
+    qreal bottom = 0;
+    forEachLineInSight([&](qsizetype line, const QTextLayout &layout, qreal top) {
+        last = line;
+        bottom = top + heightOf(layout);
+        return true;
+    });
+    return bottom > viewport()->height() || last + 1 < lineCount();
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@ class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
 class QTextLayout;
+class QWheelEvent;
 
 namespace platform {
 
@@ -62,6 +63,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     // The box takes the mouse over it, so that a press on it does not drag its page.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -73,12 +75,14 @@ private:
     // The lines of the text itself, whatever the box's height.
     qsizetype textLineOf(qsizetype offset) const;
     qsizetype textLineEnd(qsizetype line) const;
-    std::unique_ptr<QTextLayout> layOut(qsizetype line) const;
-    qsizetype charactersInSight() const;
+    std::unique_ptr<QTextLayout> layOut(qsizetype line, int rowsAbove = 0) const;
+    qsizetype charactersInSight(int rowsAbove) const;
     // Calls visit(line, layout, top) for each line in sight, top down, until it returns
     // false.
     template <typename Visit> void forEachLineInSight(Visit visit) const;
     void updateScrollBar();
+    void scrollRow(int direction);
+    bool textBelowSight() const;
 
     Lines m_lines;
     QString m_text;
@@ -86,6 +90,11 @@ private:
     QList<qsizetype> m_lineStarts{0};
     QList<qsizetype> m_shownStarts{0};
     qsizetype m_shownLength = 0;
+    // The scroll bar's value is the line at the top; a wrapped line may show from a later
+    // row of it.
+    int m_topRow = 0;
+    // What the wheel has turned that is not yet a whole row.
+    qreal m_wheelRows = 0;
 };
 
 } // namespace platform

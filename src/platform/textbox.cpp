@@ -153,8 +153,10 @@ void TextBox::scrollToShow(qsizetype offset) {
         }
         return true;
     });
-    if (line < first || line > last) {
+    if (line < first || line > last || (line == first && m_topRow > 0)) {
         verticalScrollBar()->setValue(static_cast<int>(line));
+        m_topRow = 0;
+        viewport()->update();
     }
 }
 

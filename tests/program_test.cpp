@@ -926,7 +926,7 @@ TEST_F(ProgramTest, ABlockWithoutItsEndMarkerFillsTheBoxOnceAndAScreenReaderGets
     program().DevSetup.setText(QStringLiteral("from before"));
     int changes = 0;
     const QMetaObject::Connection counting = QObject::connect(
-        &program().DevSetup, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
+        &program().DevSetup, &platform::TextBox::textChanged, [&changes] { ++changes; });
 
     showProgramPage(forms::QOR4710Texts, file);
     QObject::disconnect(counting);

@@ -16,6 +16,7 @@
 #include "support/pages.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,21 @@ TEST_F(ToolkitTest, APressOnALabelNeitherReachesTheFormNorCapturesForIt) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(ToolkitTest, APressOnATextBoxNeitherReachesTheFormNorCapturesForIt) {
+    auto &first = First::instance();
+    first.Show();
+    platform::TextBox text(&first, QStringLiteral("Text"), {0, 0, 1500, 900},
+                           platform::TextBox::Lines::Many, Qt::ScrollBarAlwaysOn, 8.25f);
+    text.setText(QStringLiteral("Flash 512 KiB"));
+    text.show();
+    journal.clear();
+    press(&text, Qt::LeftButton, {10, 10});
+    moveTo(&text, {30, 20});
+    release(&text, Qt::LeftButton, {30, 20});
+    doubleClick(&text);
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(ToolkitTest, ADisabledPictureBoxLeavesItsMouseToTheForm) {
     auto &first = First::instance();
     first.Show();
@@ -361,7 +377,7 @@ TEST(TextBox, KeepsEveryCharacterWhateverItShows) {
         const QString text = QStringLiteral("Rev 2.1\r\nline\rend\n\t\u00FF<REVISION END>");
         box.setText(text);
         EXPECT_EQ(box.Text(), text);
-        EXPECT_FALSE(box.toPlainText().contains(QLatin1Char('\r')));
+        EXPECT_FALSE(box.shownText().contains(QLatin1Char('\r')));
     }
 }
 
@@ -379,7 +395,7 @@ TEST(TextBox, ShowsLineEndsAsLineBreaksOrInABoxOneLineHighAsBlanks) {
         platform::TextBox box(&form, QStringLiteral("Box"), {0, 0, 1500, 300}, c.lines,
                               Qt::ScrollBarAlwaysOff, 8.25f);
         box.setText(text);
-        EXPECT_EQ(box.toPlainText(), c.shown);
+        EXPECT_EQ(box.shownText(), c.shown);
         EXPECT_EQ(box.Text(), text);
     }
 }

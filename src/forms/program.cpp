@@ -11,6 +11,7 @@
 #include "platform/binaryfile.h"
 #include "platform/colors.h"
 #include "platform/error.h"
+#include "platform/latin1text.h"
 #include "programming/programmingrun.h"
 #include "programming/runpage.h"
 #include "programming/tickflag.h"
@@ -137,7 +138,7 @@ void Program::deviceSetupShow() {
     } else if (!block) {
         report<SelFile_BadFile2>();
     } else {
-        DevSetup.setText(QString::fromLatin1(*block));
+        DevSetup.setText(platform::latin1Text(*block));
     }
     loadFile.close();
 }

@@ -11,6 +11,7 @@
 #include "loadfile/loadfilereader.h"
 #include "platform/error.h"
 #include "platform/filesystemnames.h"
+#include "platform/latin1text.h"
 
 namespace forms {
 
@@ -120,7 +121,7 @@ void SelFile::checkSelectedFile(std::size_t limit,
             showMessageForm<SelFile_BadFile2>(*this);
             break;
         case CheckOutcome::Ok:
-            onSuccess(QString::fromLatin1(block));
+            onSuccess(platform::latin1Text(block));
             break;
         }
     });

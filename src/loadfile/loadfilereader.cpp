@@ -3,6 +3,7 @@
 #include "loadfile/markerwindow.h"
 #include "platform/binaryfile.h"
 #include "platform/error.h"
+#include "platform/hugepages.h"
 
 namespace loadfile {
 
@@ -68,6 +69,11 @@ std::string sectionCollection(platform::BinaryFile &file, std::string_view endMa
         }
         return text;
     }
+    // Room for the rest of the file and the filler at once: a block without its end marker
+    // runs to the end, and growing step by step would copy it again and again. What is
+    // reserved but not filled costs no memory until it is touched.
+    text.reserve(static_cast<std::size_t>(file.length() - file.position()) + 1);
+    platform::preferHugePages(text.data(), text.capacity());
     while (!window.matches()) {
         const std::string_view bytes = file.available();
         if (bytes.empty()) {

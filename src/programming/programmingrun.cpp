@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -35,13 +36,15 @@ constexpr int FinalPauseInterval = 3000;
 // like the timers, so that tests need not wait it out.
 constexpr std::chrono::milliseconds DrainStallLimit{10000};
 
-// How long the line takes to send this many characters.
-std::chrono::milliseconds lineTime(int characters, const QString &settings) {
+// How long a line of these settings takes to send one character; none for settings that
+// say nothing of it.
+double secondsPerCharacter(const QString &settings) {
     const std::optional<platform::LineSettings> line = platform::parseSettings(settings);
-    if (!line || characters <= 0) {
-        return std::chrono::milliseconds::zero();
-    }
-    const double seconds = characters * line->bitsPerCharacter() / line->speed;
+    return line ? line->bitsPerCharacter() / line->speed : 0;
+}
+
+std::chrono::milliseconds lineTime(int characters, double secondsPerCharacter) {
+    const double seconds = std::max(characters, 0) * secondsPerCharacter;
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
 }
 
@@ -216,12 +219,13 @@ bool ProgrammingRun::drainWait() {
         std::chrono::duration<double, std::milli>(DrainStallLimit) * platform::Timer::timeScale();
     int lowest = std::numeric_limits<int>::max();
     Clock::time_point lastFall = Clock::now();
+    const double perCharacter = secondsPerCharacter(MSComm1.Settings());
     int count = 0;
     if (platform::attempt([&] { count = MSComm1.OutBufferCount(); })) {
         return false;
     }
     for (;;) {
-        platform::doEvents(lineTime(count, MSComm1.Settings()));
+        platform::doEvents(lineTime(count, perCharacter));
         if (platform::attempt([&] { count = MSComm1.OutBufferCount(); })) {
             return false;
         }

@@ -28,7 +28,8 @@ constexpr std::size_t MiB = 1024 * 1024;
 const std::string Head = "<REVISION>\r\nRev 1.0 bench\r\n<REVISION END>\r\n<DEVICE SETUP>\r\n";
 
 // A load file whose device setup block has no end marker, so that it runs to the end of
-// the file: Intel HEX lines of `size` bytes in all.
+// the file: Intel HEX lines of `size` bytes in all. At 16 MiB the block stays just within
+// the reader's bound.
 const TempLoadFile &loadFileOf(std::size_t size) {
     static std::map<std::size_t, TempLoadFile> files;
     if (const auto found = files.find(size); found != files.end()) {
@@ -135,12 +136,12 @@ void activationAgainstTheBox(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(activationAgainstTheBox)
-    ->Arg(8 * MiB)
+    ->Arg(2 * MiB)
     ->Iterations(11)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(activationAgainstTheBox)
-    ->Arg(64 * MiB)
+    ->Arg(16 * MiB)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -151,10 +152,10 @@ int main(int argc, char *argv[]) {
         forms::Program::instance().setTag(QStringLiteral("1"));
         forms::SelDev::instance().handOver(forms::Program::instance());
     });
-    if (medians.count(8 * MiB) != 0 && medians.count(64 * MiB) != 0) {
-        const Medians &small = medians[8 * MiB];
-        const Medians &large = medians[64 * MiB];
-        std::printf("64 MiB against 8 MiB: activation %.2f, the box's own setText %.2f, the "
+    if (medians.count(2 * MiB) != 0 && medians.count(16 * MiB) != 0) {
+        const Medians &small = medians[2 * MiB];
+        const Medians &large = medians[16 * MiB];
+        std::printf("16 MiB against 2 MiB: activation %.2f, the box's own setText %.2f, the "
                     "reading alone %.2f\n",
                     large.activation / small.activation, large.box / small.box,
                     large.reading / small.reading);

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -45,6 +49,10 @@ std::string characters(std::size_t count) {
     return text;
 }
 
+// The largest block asked of operator new while counting is on.
+std::atomic<bool> countingAllocations{false};
+std::atomic<std::size_t> largestAllocation{0};
+
 // The programming page's reading of the device setup block: none when its start marker is
 // missing.
 std::optional<std::string> deviceSetup(const TempLoadFile &loadFile) {
@@ -54,6 +62,24 @@ std::optional<std::string> deviceSetup(const TempLoadFile &loadFile) {
 }
 
 } // namespace
+
+void *operator new(std::size_t size) {
+    if (countingAllocations && size > largestAllocation) {
+        largestAllocation = size;
+    }
+    if (void *block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void *block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept {
+    std::free(block);
+}
 
 TEST(LoadFileReader, WorkedExample) {
     ASSERT_EQ(WorkedExample.size(), 147u);
@@ -74,8 +100,7 @@ TEST(LoadFileReader, WorkedExample) {
               OpenOutcome::Opened);
     ASSERT_TRUE(markerScan(file, markers::DeviceSetup));
     skipTwoBytes(file);
-    std::string devSetup;
-    devSetup = sectionCollection(file, markers::EndDeviceSetup);
+    std::string devSetup = sectionCollection(file, markers::EndDeviceSetup).value();
     EXPECT_EQ(devSetup, "Speed 4\r\n<END DEVICE SETUP>");
     EXPECT_TRUE(endCut(devSetup, sections::DeviceSetup.cut));
     EXPECT_EQ(devSetup, "Speed 4\r\n");
@@ -84,8 +109,7 @@ TEST(LoadFileReader, WorkedExample) {
     ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
     ASSERT_TRUE(markerScan(file, markers::CommandString));
     skipTwoBytes(file);
-    std::string command;
-    command = sectionCollection(file, markers::EndCommandString);
+    std::string command = sectionCollection(file, markers::EndCommandString).value();
     EXPECT_EQ(command, "GO\r\n<END COMMAND STRING>");
     EXPECT_TRUE(endCut(command, sections::CommandString.cut));
     EXPECT_EQ(command, "GO");
@@ -186,6 +210,67 @@ TEST(LoadFileReader, DeviceSetupBlocks) {
         const TempLoadFile loadFile(c.bytes);
         EXPECT_EQ(deviceSetup(loadFile), c.block);
     }
+}
+
+// A file larger than memory: what is read of it is what its sections hold.
+TEST(LoadFileReader, ASparseFileOfATebibyteIsReadSectionBySection) {
+    const TempLoadFile loadFile(WorkedExample, "QORCTEST.HEX");
+    constexpr off_t Tebibyte = off_t{1} << 40;
+    if (::truncate(loadFile.path().c_str(), Tebibyte) != 0) {
+        GTEST_SKIP() << "this file system holds no file of 1 TiB: " << std::strerror(errno);
+    }
+    largestAllocation = 0;
+    countingAllocations = true;
+    std::optional<std::string> devSetup;
+    std::optional<std::string> command;
+    bool codeFound = false;
+    BinaryFile file;
+    EXPECT_NO_THROW({
+        devSetup = deviceSetup(loadFile);
+        loadFileOpen(file, loadFile.path());
+        command = readSection(file, sections::CommandString);
+        codeFound = sectionStart(file, markers::Code);
+    });
+    countingAllocations = false;
+    EXPECT_EQ(devSetup, "Speed 4\r\n");
+    EXPECT_EQ(command, "GO");
+    EXPECT_TRUE(codeFound);
+    EXPECT_LT(largestAllocation, SectionBound);
+}
+
+// A block with no end marker in sight is cut off at the bound: the file is unusable.
+TEST(LoadFileReader, ABlockThatReachesTheBoundWithoutItsEndMarkerIsUnusable) {
+    const std::string start = "<DEVICE SETUP>\r\n";
+    const std::string end = "<END DEVICE SETUP>";
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::optional<std::size_t> blockSize;
+    } cases[] = {
+        {"end marker ends at the bound", start + std::string(SectionBound - end.size(), 'x') + end,
+         SectionBound - end.size()},
+        {"end marker one past the bound",
+         start + std::string(SectionBound - end.size() + 1, 'x') + end, std::nullopt},
+        // The filler read at the end makes the bound, less the cut.
+        {"file ends below the bound", start + std::string(SectionBound - 1, 'x'),
+         SectionBound - end.size()},
+        {"file goes on past the bound", start + std::string(SectionBound + 1000, 'x'),
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempLoadFile loadFile(c.bytes);
+        const std::optional<std::string> block = deviceSetup(loadFile);
+        ASSERT_EQ(block.has_value(), c.blockSize.has_value());
+        if (block) {
+            EXPECT_EQ(*block, std::string(*c.blockSize, 'x'));
+        }
+    }
+    const TempLoadFile command("<COMMAND STRING>\r\n" + std::string(SectionBound, 'x') +
+                               "\r\n<END COMMAND STRING>\r\n<CODE>\r\nAB");
+    BinaryFile file;
+    ASSERT_EQ(loadFileOpen(file, command.path()), OpenOutcome::Opened);
+    EXPECT_EQ(readSection(file, sections::CommandString), std::nullopt);
 }
 
 TEST(LoadFileReader, CommandStringAndCodeSection) {
@@ -331,10 +416,8 @@ TEST(LoadFileReader, FileCutShortWhileOpenFailsScansAndCollections) {
     ASSERT_TRUE(markerScan(file, markers::DeviceSetup));
     skipTwoBytes(file);
     ASSERT_EQ(::truncate(loadFile.path().c_str(), 1000), 0);
-    std::string devSetup;
-    EXPECT_EQ(
-        testsupport::errorOf([&] { devSetup = sectionCollection(file, markers::EndDeviceSetup); }),
-        platform::errors::DeviceIO);
+    EXPECT_EQ(testsupport::errorOf([&] { sectionCollection(file, markers::EndDeviceSetup); }),
+              platform::errors::DeviceIO);
     EXPECT_FALSE(file.eof());
     EXPECT_LE(file.position(), file.length());
     EXPECT_EQ(testsupport::errorOf([&] { markerScan(file, markers::Code); }),

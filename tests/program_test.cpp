@@ -8,6 +8,7 @@
 #include "forms/selfile_badfile.h"
 #include "forms/selfile_badfile2.h"
 #include "forms/selfile_nofile.h"
+#include "loadfile/loadfilereader.h"
 #include "platform/filesystemnames.h"
 #include "platform/mscomm.h"
 #include "platform/timer.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +41,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using forms::DeviceTexts;
@@ -679,6 +683,15 @@ INSTANTIATE_TEST_SUITE_P(
                 messageShown<forms::SelFile_BadFile2>(),
                 true,
                 QByteArray()},
+        // No command of this length is real: rather than send it, the run refuses the file.
+        Failure{"CommandStringPastTheBound",
+                &forms::CorvexTexts,
+                Revision + "<COMMAND STRING>\r\n" + std::string(loadfile::SectionBound, 'x') +
+                    "\r\n<END COMMAND STRING>\r\n<CODE>\r\nAB\r\n",
+                {},
+                messageShown<forms::SelFile_BadFile2>(),
+                true,
+                QByteArray()},
         // Without its end marker the block goes out less its last 22 characters, filler
         // included, and "<CODE>" is then looked for from the end of the file.
         Failure{"NoEndCommandString", &forms::CorvexTexts,
@@ -818,7 +831,7 @@ struct Activation {
     const char *name;
     std::string bytes;
     QString devSetup;
-    bool markerMissing;
+    bool unusable;
 };
 
 void PrintTo(const Activation &c, std::ostream *out) {
@@ -827,7 +840,7 @@ void PrintTo(const Activation &c, std::ostream *out) {
 
 class ProgramActivation : public ProgramTest, public testing::WithParamInterface<Activation> {};
 
-TEST_P(ProgramActivation, ShowsTheDeviceSetupBlockOrReportsItsMarkerMissing) {
+TEST_P(ProgramActivation, ShowsTheDeviceSetupBlockOrReportsTheFileUnusable) {
     const Activation &activation = GetParam();
     const TempLoadFile file(activation.bytes);
     forms::SelFile::instance().setTag(QStringLiteral("1"));
@@ -837,8 +850,8 @@ TEST_P(ProgramActivation, ShowsTheDeviceSetupBlockOrReportsItsMarkerMissing) {
     showProgramPage(forms::QOR4710Texts, file);
 
     EXPECT_EQ(program().DevSetup.Text(), activation.devSetup);
-    EXPECT_EQ(shown<forms::SelFile_BadFile2>(), activation.markerMissing);
-    if (activation.markerMissing) {
+    EXPECT_EQ(shown<forms::SelFile_BadFile2>(), activation.unusable);
+    if (activation.unusable) {
         EXPECT_TRUE(testsupport::shownCentredOverPortPage(forms::SelFile_BadFile2::instance()));
     }
     EXPECT_FALSE(shown<forms::SelFile_BadFile>());
@@ -862,11 +875,39 @@ INSTANTIATE_TEST_SUITE_P(
         Activation{"NoEndMarkerShortBlock", Revision + "<DEVICE SETUP>\r\nabc",
                    QStringLiteral("abc "), false},
         Activation{"StartMarkerMissing", Revision + "<CODE>\r\nAB", QString(), true},
+        Activation{"BlockPastTheBound",
+                   Revision + "<DEVICE SETUP>\r\n" + std::string(loadfile::SectionBound, 'x') +
+                       "<END DEVICE SETUP>",
+                   QString(), true},
         // One character per byte, through Latin-1.
         Activation{"BytesFrom128Up",
                    Revision + "<DEVICE SETUP>\r\nSpeed 4\r\n\xE9t\xE9\r\n<END DEVICE SETUP>",
                    QString::fromLatin1("Speed 4\r\n\xE9t\xE9\r\n"), false}),
     caseName<Activation>);
+
+// A load file larger than memory, its sections short and ended: read like any other.
+TEST_F(ProgramTest, ALoadFileOfATebibyteShowsItsSetupAndStartsItsCode) {
+    const TempLoadFile file(WorkedExample, "QORCTEST.HEX");
+    if (::truncate(file.path().c_str(), off_t{1} << 40) != 0) {
+        GTEST_SKIP() << "this file system holds no file of 1 TiB: " << std::strerror(errno);
+    }
+    showProgramPage(forms::CorvexTexts, file);
+    EXPECT_EQ(program().DevSetup.Text(), QStringLiteral("Speed 4\r\n"));
+    EXPECT_FALSE(shown<forms::SelFile_BadFile>() || shown<forms::SelFile_BadFile2>());
+    testsupport::unloadMessageForms();
+
+    // The code runs on for a tebibyte of zeros: the device goes after the first chunks.
+    constexpr qsizetype CodeBytes = 2000;
+    device.answer("GO", {"FLASH CLEAR"});
+    device.vanishAfter(2 + CodeBytes);
+    pressProgram();
+
+    EXPECT_TRUE(shown<forms::Program_BadTransmit>());
+    QByteArray code("AB\r\n");
+    code.append(CodeBytes - code.size(), '\0');
+    EXPECT_EQ(device.received(), "GO" + code);
+    expectRunEnded();
+}
 
 TEST_F(ProgramTest, AnActivationWithTheFlagAtOneLeavesTheBlockAlone) {
     const TempLoadFile file(WorkedExample);

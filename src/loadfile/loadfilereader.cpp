@@ -3,7 +3,6 @@
 #include "loadfile/markerwindow.h"
 #include "platform/binaryfile.h"
 #include "platform/error.h"
-#include "platform/hugepages.h"
 
 namespace loadfile {
 
@@ -56,8 +55,9 @@ void skipTwoBytes(platform::BinaryFile &file) {
     file.read(buffer);
 }
 
-std::string sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
-                              std::optional<std::size_t> limit) {
+std::optional<std::string> sectionCollection(platform::BinaryFile &file,
+                                             std::string_view endMarker,
+                                             std::optional<std::size_t> limit) {
     MarkerWindow window(endMarker);
     std::string text;
     if (limit) {
@@ -69,13 +69,11 @@ std::string sectionCollection(platform::BinaryFile &file, std::string_view endMa
         }
         return text;
     }
-    // Room for the rest of the file and the filler at once: a block without its end marker
-    // runs to the end, and growing step by step would copy it again and again. What is
-    // reserved but not filled costs no memory until it is touched.
-    text.reserve(static_cast<std::size_t>(file.length() - file.position()) + 1);
-    platform::preferHugePages(text.data(), text.capacity());
     while (!window.matches()) {
-        const std::string_view bytes = file.available();
+        if (text.size() == SectionBound) {
+            return std::nullopt;
+        }
+        const std::string_view bytes = file.available().substr(0, SectionBound - text.size());
         if (bytes.empty()) {
             break;
         }
@@ -110,9 +108,9 @@ std::optional<std::string> readSection(platform::BinaryFile &file, const Section
     if (!sectionStart(file, section.start)) {
         return std::nullopt;
     }
-    std::string text = sectionCollection(file, section.end, limit);
-    if (!endCut(text, section.cut) && !section.keptWhenShort) {
-        text.clear();
+    std::optional<std::string> text = sectionCollection(file, section.end, limit);
+    if (text && !endCut(*text, section.cut) && !section.keptWhenShort) {
+        text->clear();
     }
     return text;
 }

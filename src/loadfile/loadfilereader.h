@@ -49,6 +49,11 @@ inline constexpr Section CommandString{
 inline constexpr std::size_t RevisionLimit = 204;
 inline constexpr std::size_t PassedRevisionLimit = 68;
 
+// No real section comes near this many characters. A block that reaches it without its end
+// marker makes the file unusable: it would otherwise run on through a file of any size,
+// one larger than memory too.
+inline constexpr std::size_t SectionBound = 16 * 1024 * 1024;
+
 enum class OpenOutcome { Missing, NotOpened, Opened };
 
 // The folder, "/" and the name, without looking whether the folder already ends in "/".
@@ -63,7 +68,7 @@ OpenOutcome loadFileOpen(platform::BinaryFile &file, const std::string &path);
 
 // Reads one section: scans for its start marker, drops the two bytes after it, collects
 // up to its end marker (at most `limit` characters) and cuts the end. None when the start
-// marker is missing.
+// marker is missing or the block reaches SectionBound without its end marker.
 std::optional<std::string> readSection(platform::BinaryFile &file, const Section &section,
                                        std::optional<std::size_t> limit = std::nullopt);
 
@@ -80,8 +85,8 @@ void skipTwoBytes(platform::BinaryFile &file);
 
 // Every character read until the end marker has been taken, the end of the file is
 // reached or the text holds limit characters. The read that finds the end of the file
-// still adds its blank.
-std::string sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
+// still adds its blank. None when the text reaches SectionBound without the end marker.
+std::optional<std::string> sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
                               std::optional<std::size_t> limit = std::nullopt);
 
 // Keeps all but the last count characters of the text. When it holds fewer, nothing is

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,10 +91,10 @@ void readEveryWay(const std::string &folder, const std::string &bytes) {
         require(file.position() <= file.length(), "scan read past the length");
         loadfile::skipTwoBytes(file);
         require(file.position() <= file.length(), "skip read past the length");
-        const std::string text = loadfile::sectionCollection(file, loadfile::markers::RevisionEnd,
-                                                             loadfile::RevisionLimit);
+        const std::optional<std::string> text = loadfile::sectionCollection(
+            file, loadfile::markers::RevisionEnd, loadfile::RevisionLimit);
         require(file.position() <= file.length(), "collection read past the length");
-        require(text.size() <= loadfile::RevisionLimit, "collection passed its limit");
+        require(text && text->size() <= loadfile::RevisionLimit, "collection passed its limit");
     }
 }
 

@@ -20,11 +20,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +41,7 @@ namespace {
 constexpr char HoldPort[] = "--hold-port";
 constexpr char AsNobody[] = "--as-nobody";
 constexpr char WithoutTerminal[] = "--without-terminal";
+constexpr char TryPorts[] = "--try-ports";
 constexpr uid_t Nobody = 65534;
 
 // A polling wait as the program makes one; false when the condition never came.
@@ -128,6 +132,38 @@ int holdPort(int argc, char *argv[]) {
     while (::read(STDIN_FILENO, &ignored, 1) > 0) {
     }
     return 0;
+}
+
+// Another program, the leader of a session whose controlling terminal is the given
+// pseudo-terminal, as a program started from a terminal is: tries ports 1 to 16 in turn
+// and prints the outcome of each, 0 for a port that opened.
+int tryPorts(int argc, char *argv[]) {
+    const int terminal = argc > 2 ? ::open(argv[2], O_RDWR | O_NOCTTY) : -1;
+    if (terminal < 0 || ::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) {
+        std::puts("-1");
+        return 1;
+    }
+    QCoreApplication application(argc, argv);
+    MSComm comm;
+    for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
+        comm.setCommPort(port);
+        std::printf("%d ", errorOf([&] { comm.setPortOpen(true); }));
+        comm.setPortOpen(false);
+    }
+    std::puts("");
+    return 0;
+}
+
+std::vector<int> outcomesInTheSessionOf(const QString &terminal) {
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(TryPorts), terminal});
+    program.waitForFinished(10000);
+    std::vector<int> outcomes;
+    for (const QByteArray &outcome : program.readAllStandardOutput().simplified().split(' ')) {
+        outcomes.push_back(outcome.toInt());
+    }
+    return outcomes;
 }
 
 class OtherProgram {
@@ -718,6 +754,100 @@ TEST(SerialPorts, PellatinPortsNamesPortsOneToSixteen) {
               QStringList{QStringLiteral("/dev/a")} + QStringList(15, QString()));
 }
 
+enum class Entry {
+    None,
+    FirstByPath,
+    SecondByPath,
+    Device,
+    Tty,
+    OwnTerminal,
+    Multiplexer,
+    MultiplexerInPts
+};
+
+struct PortList {
+    const char *name;
+    std::vector<Entry> entries;
+    std::vector<int> outcomes; // of ports 1, 2, 3 ...; the ports after them are unlisted
+};
+
+void PrintTo(const PortList &list, std::ostream *out) {
+    *out << list.name;
+}
+
+// Each list is tried by another program whose controlling terminal is a pseudo-terminal
+// of its own.
+class ThePortList : public testing::TestWithParam<PortList> {
+protected:
+    // Two identical adapters have no serial number to tell them apart: only their
+    // place on the bus names each for good.
+    QString byPath(const SimulatedDevice &adapter, int usbPort) {
+        const QString link =
+            folder.filePath(QStringLiteral("pci-0000:00:14.0-usb-0:%1:1.0-port0").arg(usbPort));
+        EXPECT_TRUE(QFile::link(adapter.path(), link));
+        return link;
+    }
+
+    QString pathOf(Entry entry) {
+        switch (entry) {
+        case Entry::None:
+            return {};
+        case Entry::FirstByPath:
+            return byPath(first, 1);
+        case Entry::SecondByPath:
+            return byPath(second, 2);
+        case Entry::Device:
+            return first.path();
+        case Entry::Tty:
+            return QStringLiteral("/dev/tty");
+        case Entry::OwnTerminal:
+            return terminal.path();
+        case Entry::Multiplexer:
+            return QStringLiteral("/dev/ptmx");
+        case Entry::MultiplexerInPts:
+            return QStringLiteral("/dev/pts/ptmx");
+        }
+        return {};
+    }
+
+    QTemporaryDir folder;
+    SimulatedDevice first;
+    SimulatedDevice second;
+    SimulatedDevice terminal;
+};
+
+TEST_P(ThePortList, NamesEachEntryAndOpensOnlySerialLines) {
+    const PortList &list = GetParam();
+    QStringList entries;
+    for (const Entry entry : list.entries) {
+        entries.append(pathOf(entry));
+    }
+    setPorts(entries);
+    entries.resize(platform::LastSerialPort);
+    EXPECT_EQ(platform::serialPortDevices().join(QLatin1Char('\n')).toStdString(),
+              entries.join(QLatin1Char('\n')).toStdString());
+
+    std::vector<int> outcomes = list.outcomes;
+    outcomes.resize(platform::LastSerialPort, errors::PortUnlisted);
+    EXPECT_EQ(outcomesInTheSessionOf(terminal.path()), outcomes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ThePortList,
+    testing::Values(PortList{"ByPathNames", {Entry::FirstByPath, Entry::SecondByPath}, {0, 0}},
+                    PortList{"EmptyEntriesBesideByPathNames",
+                             {Entry::None, Entry::FirstByPath, Entry::None, Entry::SecondByPath,
+                              Entry::None},
+                             {errors::PortUnlisted, 0, errors::PortUnlisted, 0}},
+                    // Another pseudo-terminal stays a port.
+                    PortList{"TheProgramsOwnTerminal",
+                             {Entry::Tty, Entry::OwnTerminal, Entry::Device},
+                             {errors::NotASerialDevice, errors::NotASerialDevice, 0}},
+                    PortList{"ThePseudoTerminalMultiplexer",
+                             {Entry::Multiplexer, Entry::MultiplexerInPts},
+                             {errors::NotASerialDevice, errors::NotASerialDevice}}),
+    [](const testing::TestParamInfo<PortList> &param) { return std::string(param.param.name); });
+
 TEST(SerialPorts, WithoutPellatinPortsTheSystemDevicesCountInNaturalOrder) {
     qunsetenv("PELLATIN_PORTS");
     QStringList names;
@@ -736,6 +866,9 @@ TEST(SerialPorts, WithoutPellatinPortsTheSystemDevicesCountInNaturalOrder) {
 int main(int argc, char *argv[]) {
     if (argc > 1 && std::strcmp(argv[1], HoldPort) == 0) {
         return holdPort(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], TryPorts) == 0) {
+        return tryPorts(argc, argv);
     }
     QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -9,6 +9,7 @@
 #include "support/simulateddevice.h"
 #include "support/temploadfile.h"
 
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ TEST_F(ProgrammingRunTest, AQorCorvexGetsItsCommandThenItsCodeWithTheProgressOnT
     EXPECT_FALSE(page.statusShown);
 }
 
-// What each end of a run shows, in order: the message first, then the tail.
+// What each end of a run shows, in order: the message, if any, first, then the tail.
 struct Ending {
     const char *name;
     std::string bytes;
@@ -207,6 +208,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "report no reply", "0 0%", "buttons on"},
                QByteArray("GO")},
         Ending{"NoCode", Revision + CommandString, false, {}, resetAfter("unusable"), QByteArray()},
+        // Two identical adapters are told apart by their place on the bus alone, and
+        // every such name holds colons.
+        Ending{"ProgrammedThroughAByPathName",
+               WorkedExample,
+               true,
+               [](RecordingPage &, SimulatedDevice &device, const TempLoadFile &file) {
+                   const QString link = QString::fromStdString(file.folder()) +
+                                        QStringLiteral("/pci-0000:00:14.0-usb-0:1:1.0-port0");
+                   ASSERT_TRUE(QFile::link(device.path(), link));
+                   setPorts({link});
+                   device.answer("GO", {"FLASH CLEAR"});
+               },
+               {"buttons off", "status ... Waiting For A Reply From The QOR Corvex ...", "status ",
+                "0 0%", "buttons on"},
+               QByteArray("GOAB\r\n ")},
         // More than the pseudo-terminal holds, so that the line is still busy when the device
         // goes away.
         Ending{"WriteFailed", Revision + "<CODE>\r\n" + std::string(256 * 1024, 'x'), false,

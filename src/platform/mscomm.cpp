@@ -131,13 +131,6 @@ void MSComm::openPort() {
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            if (isControllingTerminal(m_device)) {
-                throw Error(errors::NotASerialDevice,
-                            QStringLiteral("%1 is not a serial device: it stands for the "
-                                           "controlling terminal of a program, and Pellatin has "
-                                           "none.")
-                                .arg(portName()));
-            }
             throw portAbsent(portName());
         case EACCES:
         case EPERM:

@@ -20,8 +20,24 @@ namespace platform {
 
 namespace {
 
+// Every name under /dev/serial/by-path holds colons, so a colon ends an entry only where
+// such a name never has one: before the next path's "/", before another colon (an empty
+// entry), or at the end.
 QStringList portsFromEnvironment(const QByteArray &variable) {
-    return QString::fromLocal8Bit(variable).split(QLatin1Char(':'));
+    const QString text = QString::fromLocal8Bit(variable);
+    QStringList entries;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool ends = text[i] == QLatin1Char(':') &&
+                          (i + 1 == text.size() || text[i + 1] == QLatin1Char('/') ||
+                           text[i + 1] == QLatin1Char(':'));
+        if (ends) {
+            entries.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    entries.append(text.sliced(start));
+    return entries;
 }
 
 QStringList portsFromSystem() {
@@ -72,6 +88,41 @@ QString kindOfFile(mode_t mode) {
         return QStringLiteral("a socket");
     }
     return QStringLiteral("a block device");
+}
+
+// The device number of this program's controlling terminal (tty_nr in /proc/self/stat);
+// none when it has none.
+std::optional<dev_t> controllingTerminal() {
+    QFile status(QStringLiteral("/proc/self/stat"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    // The fields follow the command name, which is in brackets and may hold blanks and
+    // brackets of its own; tty_nr comes after state, ppid, pgrp and session.
+    const QByteArray line = status.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+    bool ok = false;
+    const auto number = static_cast<quint32>(fields.value(4).toInt(&ok));
+    if (!ok || number == 0) {
+        return std::nullopt;
+    }
+    // The kernel's encoding: the minor in bits 0 to 7 and 20 to 31, the major in 8 to 19.
+    return makedev((number >> 8) & 0xfff, (number & 0xff) | ((number >> 12) & 0xfff00));
+}
+
+// Terminals that lead to no device: what is sent there reaches a user's terminal or a
+// pseudo-terminal made for nobody.
+std::optional<QString> terminalOfNoLine(dev_t device) {
+    if (device == makedev(5, 0)) {
+        return QStringLiteral("the terminal of whichever program opens it");
+    }
+    if (device == makedev(5, 2)) {
+        return QStringLiteral("the pseudo-terminal multiplexer");
+    }
+    if (device == controllingTerminal()) {
+        return QStringLiteral("the terminal Pellatin was started from");
+    }
+    return std::nullopt;
 }
 
 // Whether the system files a character device with the terminals; unknown for the
@@ -126,12 +177,6 @@ Error portAbsent(const QString &portName) {
     return Error(errors::PortAbsent, QStringLiteral("%1 does not exist.").arg(portName));
 }
 
-bool isControllingTerminal(const QString &device) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(device).constData(), &status) == 0 && S_ISCHR(status.st_mode) &&
-           status.st_rdev == makedev(5, 0);
-}
-
 // Opening a FIFO or a file is no test of a port, and refused for permission it would
 // earn the dialout advice: what is no serial device is told before anything opens it.
 void requireSerialDevice(const QString &device, const QString &portName) {
@@ -145,9 +190,11 @@ void requireSerialDevice(const QString &device, const QString &portName) {
             errors::PortOpenFailed,
             QStringLiteral("%1 cannot be opened: %2.").arg(portName, qt_error_string(reason)));
     }
-    if (!S_ISCHR(status.st_mode)) {
-        throw Error(errors::NotASerialDevice, QStringLiteral("%1 is not a serial device but %2.")
-                                                  .arg(portName, kindOfFile(status.st_mode)));
+    const std::optional<QString> kind =
+        S_ISCHR(status.st_mode) ? terminalOfNoLine(status.st_rdev) : kindOfFile(status.st_mode);
+    if (kind) {
+        throw Error(errors::NotASerialDevice,
+                    QStringLiteral("%1 is not a serial device but %2.").arg(portName, *kind));
     }
     const std::optional<bool> terminal = isTerminalDevice(status.st_rdev);
     if (terminal && !*terminal) {

@@ -12,21 +12,20 @@ inline constexpr int LastSerialPort = 16;
 
 // The device paths of ports 1 to 16 as the system lists them now, port 1 first,
 // always 16 entries; an empty one when there is no such port.
-// PELLATIN_PORTS, when set, names the devices of ports 1, 2, 3 ... separated by ":"
-// (an empty entry: no such port); otherwise the system's serial devices in
-// natural order of their names are ports 1 to 16.
+// PELLATIN_PORTS, when set, names the devices of ports 1, 2, 3 ... as absolute paths,
+// each ended by a ":" that comes before "/", before another ":" or at the end, so that
+// a path may hold colons of its own (an empty entry: no such port); otherwise the
+// system's serial devices in natural order of their names are ports 1 to 16.
 QStringList serialPortDevices();
 
 // Throws platform::Error unless the device names a serial device: a character device
-// that the system files with the terminals, or one it files nowhere (a pseudo-terminal).
+// that the system files with the terminals, or one it files nowhere (a pseudo-terminal),
+// but neither /dev/tty, nor /dev/ptmx, nor this program's controlling terminal.
 // Nothing is opened.
 void requireSerialDevice(const QString &device, const QString &portName);
 
 // The failure of a port whose device is not there.
 Error portAbsent(const QString &portName);
-
-// /dev/tty under any name: the controlling terminal of whichever program opens it.
-bool isControllingTerminal(const QString &device);
 
 // Name order with runs of digits compared as numbers: ttyS2 before ttyS10.
 bool naturalLess(const QString &left, const QString &right);

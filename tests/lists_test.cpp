@@ -373,6 +373,100 @@ INSTANTIATE_TEST_SUITE_P(
                             {"notes.txt"}}),
     [](const testing::TestParamInfo<Gesture> &gesture) { return gesture.param.name; });
 
+struct MountTable {
+    const char *name;
+    const char *mountInfo;
+    std::vector<QString> entries;
+};
+
+void PrintTo(const MountTable &table, std::ostream *out) {
+    *out << table.name;
+}
+
+class TheDrivesOfAMountTable : public testing::TestWithParam<MountTable> {};
+
+TEST_P(TheDrivesOfAMountTable, AreItsFileSystemsWithTheirLabels) {
+    const auto labelOf = [](const QString &device) {
+        return device == QLatin1String("/dev/sdb1")   ? QStringLiteral("USB KEY")
+               : device == QLatin1String("/dev/sdc1") ? QStringLiteral("STICK")
+                                                      : QString();
+    };
+    std::vector<QString> entries;
+    for (const platform::Drive &drive :
+         platform::drivesInMountTable(QByteArray(GetParam().mountInfo), labelOf)) {
+        EXPECT_TRUE(drive.entry.startsWith(drive.mountPoint + QLatin1String(" [")));
+        entries.push_back(drive.entry);
+    }
+    EXPECT_EQ(entries, GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TheDrivesOfAMountTable,
+    testing::Values(
+        MountTable{
+            "ALabelOrElseTheDevice",
+            "90 28 8:17 / /media/tech/USBKEY rw,nosuid shared:50 - vfat /dev/sdb1 rw\n"
+            "28 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n",
+            {QStringLiteral("/ [/dev/sda1]"), QStringLiteral("/media/tech/USBKEY [USB KEY]")}},
+        MountTable{"OctalEscapesInNames",
+                   "91 28 8:33 / /media/tech/MY\\040STICK rw - exfat /dev/sdc1 rw\n"
+                   "92 28 0:50 / /mnt/a\\134b\\011c\\0124 rw - cifs //nas/my\\040share rw\n"
+                   "93 28 0:51 / /mnt/\\x20\\9 rw - tmpfs tmpfs rw\n",
+                   {QStringLiteral("/media/tech/MY STICK [STICK]"),
+                    QStringLiteral("/mnt/\\x20\\9 [tmpfs]"),
+                    QStringLiteral("/mnt/a\\b\tc\n4 [//nas/my share]")}},
+        MountTable{"PseudoFileSystemsWherever",
+                   "40 28 0:40 / /net rw - autofs /etc/auto.net rw\n"
+                   "41 28 0:41 / /mnt/cgroup rw - cgroup2 cgroup2 rw\n"
+                   "42 28 0:42 / /srv/bin rw - binfmt_misc binfmt_misc rw\n"
+                   "43 28 8:2 / /home rw - ext4 /dev/sda2 rw\n",
+                   {QStringLiteral("/home [/dev/sda2]")}},
+        MountTable{
+            "SystemMountsButRemovableMediaUnderRunMedia",
+            "22 28 0:21 / /proc rw - proc proc rw\n"
+            "23 28 0:22 / /sys rw - sysfs sysfs rw\n"
+            "32 23 0:29 / /sys/fs/cgroup rw - tmpfs tmpfs rw\n"
+            "26 24 0:24 / /dev/shm rw - tmpfs tmpfs rw\n"
+            "50 28 0:25 / /run rw - tmpfs tmpfs rw\n"
+            "51 50 0:26 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+            "52 51 0:27 / /run/user/1000/doc rw - fuse.portal portal rw\n"
+            "53 50 8:33 / /run/media/tech/STICK rw - vfat /dev/sdc1 rw\n"
+            "54 28 0:28 / /runner rw - tmpfs tmpfs rw\n",
+            {QStringLiteral("/run/media/tech/STICK [STICK]"), QStringLiteral("/runner [tmpfs]")}},
+        MountTable{
+            "TheLaterOfTwoMountsOnOnePoint",
+            "60 28 0:60 / /mnt/share rw - nfs nas:/old rw\n"
+            "61 28 8:3 / /misc rw - autofs /etc/auto.misc rw\n"
+            "62 60 0:62 / /mnt/share rw - fuse.sshfs tech@laptop: rw\n"
+            "63 61 8:3 / /misc rw - ext4 /dev/sda3 rw\n",
+            {QStringLiteral("/misc [/dev/sda3]"), QStringLiteral("/mnt/share [tech@laptop:]")}},
+        MountTable{"OptionalFieldsAndLinesThatAreNotMounts",
+                   "70 28 8:4 / /data rw shared:7 master:3 propagate_from:2 - xfs /dev/sda4 rw\n"
+                   "\n"
+                   "71 28 8:5 / /broken rw - ext4\n"
+                   "72 28 8:6 / /nodash rw ext4 /dev/sda6 rw\n",
+                   {QStringLiteral("/data [/dev/sda4]")}}),
+    [](const testing::TestParamInfo<MountTable> &table) { return table.param.name; });
+
+TEST(DeviceLabels, AreTheLinksNamesByTheDevicesTheyPointTo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("by-label")));
+    const QString links = folder.filePath(QStringLiteral("by-label"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../sdb1"), links + QStringLiteral("/USB\\x20KEY")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/dm-0"), links + QStringLiteral("/CRYPT")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/dev/sdc1"), links + QStringLiteral("/\\xc3\\xa9T\\x5c\\xZZ")));
+    touch(links + QStringLiteral("/NOTALINK"));
+
+    const QHash<QString, QString> labels = platform::deviceLabels(links);
+    EXPECT_EQ(labels, (QHash<QString, QString>{
+                          {folder.filePath(QStringLiteral("sdb1")), QStringLiteral("USB KEY")},
+                          {QStringLiteral("/dev/dm-0"), QStringLiteral("CRYPT")},
+                          {QStringLiteral("/dev/sdc1"), QStringLiteral("\u00e9T\\\\xZZ")}}));
+    EXPECT_TRUE(platform::deviceLabels(folder.filePath(QStringLiteral("gone"))).isEmpty());
+}
+
 TEST(ListBox, KeepsANumberPerEntryAndKnowsTheEntryAddedLast) {
     QWidget form;
     platform::ListBox list(&form, QStringLiteral("ComPort"), {0, 0, 1500, 1500}, 9.75f);

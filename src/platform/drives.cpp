@@ -2,10 +2,16 @@
 
 #include "platform/filesystemnames.h"
 
-#include <QStorageInfo>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <system_error>
 
 namespace platform {
 
@@ -38,28 +44,98 @@ bool holds(const QString &mountPoint, const QString &path) {
     return path == mountPoint || path.startsWith(mountPoint + QLatin1Char('/'));
 }
 
+// A byte written as an introducer and a fixed count of digits (the mount table's
+// "\040" for a blank, udev's "\x20") back to that byte; all else as it stands.
+QByteArray unescaped(QByteArrayView text, QByteArrayView introducer, int digits, int base) {
+    QByteArray bytes;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype digitsAt = at + introducer.size();
+        if (text.sliced(at).startsWith(introducer) && digitsAt + digits <= text.size()) {
+            const char *first = text.data() + digitsAt;
+            unsigned byte = 0;
+            const auto [end, failed] = std::from_chars(first, first + digits, byte, base);
+            if (failed == std::errc() && end == first + digits && byte <= 0xFF) {
+                bytes.append(static_cast<char>(byte));
+                at = digitsAt + digits;
+                continue;
+            }
+        }
+        bytes.append(text[at]);
+        ++at;
+    }
+    return bytes;
+}
+
+// A field of the mount table, where the kernel writes a blank, tab, newline or
+// backslash as a backslash and three octal digits.
+QString mountTableName(QByteArrayView field) {
+    return nameFromBytes(unescaped(field, "\\", 3, 8));
+}
+
 } // namespace
 
 std::vector<Drive> mountedDrives() {
-    std::vector<Drive> drives;
-    const auto volumes = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo &volume : volumes) {
-        const QString mountPoint = volume.rootPath();
-        if (!volume.isValid() || isPseudoFileSystem(volume.fileSystemType()) ||
-            isSystemMount(mountPoint)) {
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QHash<QString, QString> labels = deviceLabels(QStringLiteral("/dev/disk/by-label"));
+    return drivesInMountTable(table.readAll(), [&](const QString &device) {
+        // Only a device under /dev is followed to its node (/dev/mapper/NAME is a link):
+        // any other source may name a path on a share that does not answer.
+        return labels.value(device.startsWith(QLatin1String("/dev/"))
+                                ? QFileInfo(device).canonicalFilePath()
+                                : device);
+    });
+}
+
+std::vector<Drive> drivesInMountTable(const QByteArray &mountInfo,
+                                      const std::function<QString(const QString &)> &labelOf) {
+    struct Mount {
+        QByteArray type;
+        QString device;
+    };
+    // A later mount on a mount point hides the earlier ones there.
+    std::map<QString, Mount> mounts;
+    for (const QByteArray &line : mountInfo.split('\n')) {
+        // ID, parent ID, device number, root, mount point, options, optional fields,
+        // "-", type, source, the file system's own options.
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf(QByteArrayLiteral("-"), 6);
+        if (separator < 0 || separator + 2 >= fields.size()) {
             continue;
         }
-        const QString label =
-            volume.name().isEmpty() ? QString::fromLocal8Bit(volume.device()) : volume.name();
-        drives.push_back({mountPoint, QStringLiteral("%1 [%2]").arg(mountPoint, label)});
+        mounts[mountTableName(fields[4])] = {fields[separator + 1],
+                                             mountTableName(fields[separator + 2])};
     }
-    std::sort(drives.begin(), drives.end(),
-              [](const Drive &a, const Drive &b) { return a.mountPoint < b.mountPoint; });
-    drives.erase(
-        std::unique(drives.begin(), drives.end(),
-                    [](const Drive &a, const Drive &b) { return a.mountPoint == b.mountPoint; }),
-        drives.end());
+    std::vector<Drive> drives;
+    for (const auto &[mountPoint, mount] : mounts) {
+        if (isPseudoFileSystem(mount.type) || isSystemMount(mountPoint)) {
+            continue;
+        }
+        const QString label = labelOf(mount.device);
+        drives.push_back({mountPoint, QStringLiteral("%1 [%2]").arg(
+                                          mountPoint, label.isEmpty() ? mount.device : label)});
+    }
     return drives;
+}
+
+QHash<QString, QString> deviceLabels(const QString &byLabelFolder) {
+    namespace fs = std::filesystem;
+    QHash<QString, QString> labels;
+    std::error_code unreadable;
+    const fs::path folder(bytesOfName(byLabelFolder).toStdString());
+    for (const fs::directory_entry &link : fs::directory_iterator(folder, unreadable)) {
+        std::error_code notALink;
+        const fs::path target = fs::read_symlink(link.path(), notALink);
+        if (!notALink) {
+            labels.insert(
+                nameFromBytes((folder / target).lexically_normal().native()),
+                QString::fromUtf8(unescaped(link.path().filename().native(), "\\x", 2, 16)));
+        }
+    }
+    return labels;
 }
 
 Drive driveOfPath(const QString &path) {

@@ -5,7 +5,6 @@
 #include "forms/selfile.h"
 #include "loadfile/loadfilereader.h"
 #include "platform/binaryfile.h"
-#include "platform/latin1text.h"
 #include "support/temploadfile.h"
 
 #include <QString>
@@ -62,7 +61,7 @@ double median(std::vector<double> values) {
 QString readBlock(const std::string &path) {
     platform::BinaryFile file;
     file.open(path);
-    return platform::latin1Text(*loadfile::readSection(file, loadfile::sections::DeviceSetup));
+    return QString::fromLatin1(*loadfile::readSection(file, loadfile::sections::DeviceSetup));
 }
 
 struct Medians {

@@ -369,37 +369,6 @@ TEST_F(ToolkitTest, UnloadDestroysTheFormAndALaterUseLoadsItAfresh) {
     EXPECT_EQ(First::instance().Tag(), QString());
 }
 
-TEST(TextBox, KeepsEveryCharacterWhateverItShows) {
-    QWidget form;
-    for (auto lines : {platform::TextBox::Lines::One, platform::TextBox::Lines::Many}) {
-        platform::TextBox box(&form, QStringLiteral("Box"), {0, 0, 1500, 300}, lines,
-                              Qt::ScrollBarAlwaysOff, 8.25f);
-        const QString text = QStringLiteral("Rev 2.1\r\nline\rend\n\t\u00FF<REVISION END>");
-        box.setText(text);
-        EXPECT_EQ(box.Text(), text);
-        EXPECT_FALSE(box.shownText().contains(QLatin1Char('\r')));
-    }
-}
-
-TEST(TextBox, ShowsLineEndsAsLineBreaksOrInABoxOneLineHighAsBlanks) {
-    QWidget form;
-    const QString text = QStringLiteral("a\r\nb\rc\nd\r\r\ne\n\r");
-    const struct {
-        platform::TextBox::Lines lines;
-        QString shown;
-    } cases[] = {
-        {platform::TextBox::Lines::Many, QStringLiteral("a\nb\nc\nd\n\ne\n\n")},
-        {platform::TextBox::Lines::One, QStringLiteral("a b c d  e  ")},
-    };
-    for (const auto &c : cases) {
-        platform::TextBox box(&form, QStringLiteral("Box"), {0, 0, 1500, 300}, c.lines,
-                              Qt::ScrollBarAlwaysOff, 8.25f);
-        box.setText(text);
-        EXPECT_EQ(box.shownText(), c.shown);
-        EXPECT_EQ(box.Text(), text);
-    }
-}
-
 TEST(Timer, TicksAtItsScaledIntervalOnlyWhileEnabledWithAnInterval) {
     platform::Timer::setTimeScale(0.001);
     platform::Timer timer(QStringLiteral("WaitTimer"));

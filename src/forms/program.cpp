@@ -11,10 +11,11 @@
 #include "platform/binaryfile.h"
 #include "platform/colors.h"
 #include "platform/error.h"
-#include "platform/latin1text.h"
 #include "programming/programmingrun.h"
 #include "programming/runpage.h"
 #include "programming/tickflag.h"
+
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -138,7 +139,7 @@ void Program::deviceSetupShow() {
     } else if (!block) {
         report<SelFile_BadFile2>();
     } else {
-        DevSetup.setText(platform::latin1Text(*block));
+        DevSetup.setText(QString::fromLatin1(*block));
     }
     loadFile.close();
 }

@@ -11,7 +11,6 @@
 #include "loadfile/loadfilereader.h"
 #include "platform/error.h"
 #include "platform/filesystemnames.h"
-#include "platform/latin1text.h"
 
 namespace forms {
 
@@ -121,7 +120,7 @@ void SelFile::checkSelectedFile(std::size_t limit,
             showMessageForm<SelFile_BadFile2>(*this);
             break;
         case CheckOutcome::Ok:
-            onSuccess(platform::latin1Text(block));
+            onSuccess(QString::fromLatin1(block));
             break;
         }
     });

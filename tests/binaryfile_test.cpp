@@ -61,7 +61,7 @@ TEST(BinaryFile, OnlyRegularVisibleFilesExist) {
         bool exists;
     } cases[] = {
         {file.path(), true},
-        {"/" + file.path(), true},
+        {"/" + folder + "/" + file.fileName(), true},
         {folder + "//" + file.fileName(), true},
         {folder + "/LINK.HEX", true},
         {folder + "/GONE.HEX", false},

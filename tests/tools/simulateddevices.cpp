@@ -65,8 +65,9 @@ std::string run(const Devices &devices, const std::string &command) {
         device.vanishAfter(std::stoll(word(words)));
     } else if (verb == "line") {
         const SimulatedDevice::Line line = device.lineOnArrival();
-        return " " + std::to_string(line.speed) + " " + std::to_string(line.dataBits) +
-               line.parity + std::to_string(line.stopBits);
+        std::ostringstream reply;
+        reply << ' ' << line.speed << ' ' << line.dataBits << line.parity << line.stopBits;
+        return reply.str();
     } else if (verb == "save") {
         QFile file(QString::fromStdString(word(words)));
         if (!file.open(QIODevice::WriteOnly) || file.write(device.received()) < 0) {

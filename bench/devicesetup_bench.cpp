@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,16 +27,22 @@ constexpr std::size_t MiB = 1024 * 1024;
 
 const std::string Head = "<REVISION>\r\nRev 1.0 bench\r\n<REVISION END>\r\n<DEVICE SETUP>\r\n";
 
+// What the block runs on through: Intel HEX lines, or a code section's padding of 0xFF
+// bytes, one line without a blank.
+enum Content { HexLines, Padding };
+
 // A load file whose device setup block has no end marker, so that it runs to the end of
-// the file: Intel HEX lines of `size` bytes in all. At 16 MiB the block stays just within
-// the reader's bound.
-const TempLoadFile &loadFileOf(std::size_t size) {
-    static std::map<std::size_t, TempLoadFile> files;
-    if (const auto found = files.find(size); found != files.end()) {
+// the file: `size` bytes in all. At 16 MiB the block stays just within the reader's bound.
+const TempLoadFile &loadFileOf(std::size_t size, Content content) {
+    static std::map<std::pair<std::size_t, Content>, TempLoadFile> files;
+    if (const auto found = files.find({size, content}); found != files.end()) {
         return found->second;
     }
     std::string bytes = Head;
     bytes.reserve(size + 64);
+    if (content == Padding) {
+        bytes.resize(size, '\xFF');
+    }
     for (unsigned number = 0; bytes.size() < size; ++number) {
         const unsigned address = number * 16;
         char line[64];
@@ -44,7 +51,7 @@ const TempLoadFile &loadFileOf(std::size_t size) {
         bytes += line;
     }
     bytes.resize(size);
-    return files.try_emplace(size, bytes).first->second;
+    return files.try_emplace({size, content}, bytes).first->second;
 }
 
 double secondsOf(Clock::time_point start) {
@@ -70,6 +77,7 @@ struct Medians {
     double reading;
 };
 
+// Of the blocks of Intel HEX lines, by size.
 std::map<std::size_t, Medians> medians;
 
 // The programming page's activation reading the block, as the port page's Next shows the
@@ -77,7 +85,8 @@ std::map<std::size_t, Medians> medians;
 // reading alone.
 void activationAgainstTheBox(benchmark::State &state) {
     const auto size = static_cast<std::size_t>(state.range(0));
-    const TempLoadFile &file = loadFileOf(size);
+    const auto content = static_cast<Content>(state.range(1));
+    const TempLoadFile &file = loadFileOf(size, content);
     auto &list = forms::SelFile::instance().FileList;
     list.setPath(QString::fromStdString(file.folder()));
     list.setListIndex(0);
@@ -120,27 +129,31 @@ void activationAgainstTheBox(benchmark::State &state) {
         readings.push_back(reading);
     }
     const Medians found{median(activations), median(boxes), median(readings)};
-    medians[size] = found;
+    if (content == HexLines) {
+        medians[size] = found;
+    }
     state.counters["activation_ms"] = found.activation * 1000;
     state.counters["box_ms"] = found.box * 1000;
     state.counters["reading_ms"] = found.reading * 1000;
     state.counters["activation_to_box"] = found.activation / found.box;
-    std::printf("device setup block of %zu MiB without its end marker: activation median "
+    std::printf("device setup block of %zu MiB %s without its end marker: activation median "
                 "%.0f ms, the box's own setText median %.0f ms, ratio %.2f; the reading alone "
                 "%.0f ms\n",
-                size / MiB, found.activation * 1000, found.box * 1000, found.activation / found.box,
+                size / MiB, content == HexLines ? "of Intel HEX lines" : "of 0xFF padding",
+                found.activation * 1000, found.box * 1000, found.activation / found.box,
                 found.reading * 1000);
 }
 
 } // namespace
 
 BENCHMARK(activationAgainstTheBox)
-    ->Arg(2 * MiB)
+    ->Args({2 * MiB, HexLines})
     ->Iterations(11)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(activationAgainstTheBox)
-    ->Arg(16 * MiB)
+    ->Args({16 * MiB, HexLines})
+    ->Args({16 * MiB, Padding})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

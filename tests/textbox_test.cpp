@@ -20,22 +20,30 @@ namespace {
 
 using platform::TextBox;
 
+// Qt breaks one long run without blanks into rows in time that grows with its square: a
+// longer line shows in pieces of 4096 characters.
 TEST(TextBox, ShowsEachLineEndAsALineBreakOrInABoxOneLineHighAsABlankAndKeepsEveryCharacter) {
     QWidget form;
-    const QString text = QStringLiteral("Rev 2.1\r\nb\rc\nd\r\r\ne\n\r\t\u00FF<REVISION END>");
+    const QString lineEnds = QStringLiteral("Rev 2.1\r\nb\rc\nd\r\r\ne\n\r\t\u00FF<REVISION END>");
+    const QString run = QString(4096, QChar(0xFF));
+    const QString longLines = run + run + QStringLiteral("x\r\n") + run;
     const struct {
+        QString text;
         TextBox::Lines lines;
         QString shown;
     } cases[] = {
-        {TextBox::Lines::Many, QStringLiteral("Rev 2.1\nb\nc\nd\n\ne\n\n\t\u00FF<REVISION END>")},
-        {TextBox::Lines::One, QStringLiteral("Rev 2.1 b c d  e  \t\u00FF<REVISION END>")},
+        {lineEnds, TextBox::Lines::Many,
+         QStringLiteral("Rev 2.1\nb\nc\nd\n\ne\n\n\t\u00FF<REVISION END>")},
+        {lineEnds, TextBox::Lines::One, QStringLiteral("Rev 2.1 b c d  e  \t\u00FF<REVISION END>")},
+        {longLines, TextBox::Lines::Many, run + u'\n' + run + u'\n' + QStringLiteral("x\n") + run},
+        {longLines, TextBox::Lines::One, run + run + QStringLiteral("x ") + run},
     };
     for (const auto &c : cases) {
         TextBox box(&form, QStringLiteral("Box"), {0, 0, 1500, 300}, c.lines,
                     Qt::ScrollBarAlwaysOff, 8.25f);
-        box.setText(text);
+        box.setText(c.text);
         EXPECT_EQ(box.toPlainText(), c.shown);
-        EXPECT_EQ(box.Text(), text);
+        EXPECT_EQ(box.Text(), c.text);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/programend.h"
 #include "forms/seldev.h"
-#include "platform/programend.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -17,7 +17,7 @@ inline void runWizardBenchmarks(int argc, char *argv[], const std::function<void
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    platform::setProgramEndHandler([] {});
+    controls::setProgramEndHandler([] {});
     forms::SelDev::instance().Show();
     prepare();
 

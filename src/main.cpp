@@ -1,6 +1,6 @@
+#include "controls/startup.h"
 #include "forms/seldev.h"
-#include "platform/startup.h"
 
 int main(int argc, char *argv[]) {
-    return platform::run(argc, argv, [] { forms::SelDev::instance().Show(); });
+    return controls::run(argc, argv, [] { forms::SelDev::instance().Show(); });
 }

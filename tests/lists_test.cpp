@@ -1,11 +1,11 @@
-#include "platform/dirlistbox.h"
-#include "platform/drivelistbox.h"
+#include "controls/dirlistbox.h"
+#include "controls/drivelistbox.h"
+#include "controls/filelistbox.h"
+#include "controls/form.h"
+#include "controls/listbox.h"
 #include "platform/drives.h"
 #include "platform/error.h"
-#include "platform/filelistbox.h"
 #include "platform/filesystemnames.h"
-#include "platform/form.h"
-#include "platform/listbox.h"
 #include "support/mouse.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    platform::Form form{QStringLiteral("Lists"), 6000, 4000};
+    controls::Form form{QStringLiteral("Lists"), 6000, 4000};
 };
 
 // The place of a list's entry, for the mouse.
@@ -55,7 +55,7 @@ testsupport::Spot entry(QListWidget &list, int row) {
 }
 
 TEST_F(Lists, TheFileListShowsMatchingRegularVisibleFilesSortedByName) {
-    platform::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
+    controls::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
     files.setPattern(QStringLiteral("QORC*.HEX"));
     files.setPath(folder.path());
     ASSERT_EQ(files.ListCount(), 2);
@@ -73,7 +73,7 @@ TEST_F(Lists, TheFileListShowsMatchingRegularVisibleFilesSortedByName) {
 }
 
 TEST_F(Lists, SelectingAFileRaisesClickAndSelectingNoneDoesNot) {
-    platform::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
+    controls::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
     files.setPattern(QStringLiteral("QORC*.HEX"));
     files.setPath(folder.path());
     int clicks = 0;
@@ -89,7 +89,7 @@ TEST_F(Lists, SelectingAFileRaisesClickAndSelectingNoneDoesNot) {
 }
 
 TEST_F(Lists, TheFolderListMovesOnlyToReadableFoldersAndRaisesChangeOnAMove) {
-    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
+    controls::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
     int changes = 0;
     folders.Change = [&] { ++changes; };
     folders.setPath(folder.path());
@@ -112,7 +112,7 @@ TEST_F(Lists, TheFolderListMovesOnlyToReadableFoldersAndRaisesChangeOnAMove) {
 }
 
 TEST_F(Lists, ADoubleClickOnASubFolderMovesIntoIt) {
-    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 3000, 3000}, 8.25f);
+    controls::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 3000, 3000}, 8.25f);
     folders.setPath(folder.path());
     form.Show();
     int changes = 0;
@@ -133,7 +133,7 @@ TEST_F(Lists, NamesThatAreNotUtf8AreShownReadableAndKeepTheirBytes) {
     for (const std::string &file : {root + "/QOR4\xE9.HEX", sub + "/QOR4S.HEX"}) {
         ASSERT_TRUE(std::ofstream(file).good()) << file;
     }
-    platform::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
+    controls::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
     files.setPattern(QStringLiteral("QOR4*.HEX"));
     files.setPath(folder.path());
     ASSERT_EQ(files.ListCount(), 2);
@@ -142,7 +142,7 @@ TEST_F(Lists, NamesThatAreNotUtf8AreShownReadableAndKeepTheirBytes) {
     files.setListIndex(1);
     EXPECT_EQ(platform::bytesOfName(files.FileName()), "QOR4\xE9.HEX");
 
-    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 3000, 3000}, 8.25f);
+    controls::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 3000, 3000}, 8.25f);
     folders.setPath(folder.path());
     form.Show();
     const QList<QListWidgetItem *> shown =
@@ -158,7 +158,7 @@ TEST_F(Lists, NamesThatAreNotUtf8AreShownReadableAndKeepTheirBytes) {
 }
 
 TEST_F(Lists, AFolderListSetToADriveGoesToTheFolderLastShownOnIt) {
-    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
+    controls::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
     const QString sub = QDir::cleanPath(folder.filePath(QStringLiteral("sub")));
     folders.setPath(sub);
     folders.setPath(platform::driveOfPath(sub).entry);
@@ -166,7 +166,7 @@ TEST_F(Lists, AFolderListSetToADriveGoesToTheFolderLastShownOnIt) {
 }
 
 TEST_F(Lists, ADriveWhoseLastFolderHasGoneFailsOnceThenOpensAtItsRoot) {
-    platform::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
+    controls::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
     const QString sub = QDir::cleanPath(folder.filePath(QStringLiteral("sub")));
     folders.setPath(sub);
     ASSERT_TRUE(QDir(sub).removeRecursively());
@@ -178,7 +178,7 @@ TEST_F(Lists, ADriveWhoseLastFolderHasGoneFailsOnceThenOpensAtItsRoot) {
 }
 
 TEST_F(Lists, TheDriveListTakesThePathsDriveAndRaisesChangeOnlyWhenItChanges) {
-    platform::DriveListBox drives(&form, QStringLiteral("DiskDrive"), {0, 0, 1500, 330}, 8.25f);
+    controls::DriveListBox drives(&form, QStringLiteral("DiskDrive"), {0, 0, 1500, 330}, 8.25f);
     int changes = 0;
     drives.Change = [&] { ++changes; };
     drives.setDrive(folder.path());
@@ -222,7 +222,7 @@ public:
     // The list gets the focus while another window is active, as when a
     // message form stands over its page, and that window then goes.
     void reactivate(QListWidget &list) {
-        platform::Form cover(QStringLiteral("Cover"), 1500, 1500);
+        controls::Form cover(QStringLiteral("Cover"), 1500, 1500);
         cover.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&cover));
         list.setFocus();
@@ -235,7 +235,7 @@ public:
     // The form goes and another window takes its place, until the form is
     // shown again: as BACK and a device choice do to the file page.
     void leaveAndReturn(const std::function<void()> &meanwhile) {
-        platform::Form other(QStringLiteral("Other"), 1500, 1500);
+        controls::Form other(QStringLiteral("Other"), 1500, 1500);
         form.Hide();
         other.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
@@ -246,8 +246,8 @@ public:
     }
 
     QWidget start{&form};
-    platform::ListBox ports{&form, QStringLiteral("ComPort"), {0, 300, 2000, 1500}, 9.75f};
-    platform::FileListBox files{&form, QStringLiteral("FileList"), {3000, 300, 2500, 2000}, 8.25f};
+    controls::ListBox ports{&form, QStringLiteral("ComPort"), {0, 300, 2000, 1500}, 9.75f};
+    controls::FileListBox files{&form, QStringLiteral("FileList"), {3000, 300, 2500, 2000}, 8.25f};
     // The file name at each Click.
     std::vector<std::string> clicked;
 };
@@ -469,7 +469,7 @@ TEST(DeviceLabels, AreTheLinksNamesByTheDevicesTheyPointTo) {
 
 TEST(ListBox, KeepsANumberPerEntryAndKnowsTheEntryAddedLast) {
     QWidget form;
-    platform::ListBox list(&form, QStringLiteral("ComPort"), {0, 0, 1500, 1500}, 9.75f);
+    controls::ListBox list(&form, QStringLiteral("ComPort"), {0, 0, 1500, 1500}, 9.75f);
     EXPECT_EQ(list.ListIndex(), -1);
     for (int port : {3, 12}) {
         list.AddItem(QStringLiteral("Com:%1").arg(port, 4));

@@ -146,13 +146,13 @@ TEST_F(MessageForms, OkWithAnyButtonClosesItAndThePageUnderItIsActiveAgain) {
         forms::showMessageForm<forms::SelCom_NoCom>(page);
         // The release unloads the form, and the events it lets run may delete it.
         QPointer<forms::MessageForm> message(&forms::SelCom_NoCom::instance());
-        EXPECT_EQ(platform::Form::activeForm(), message.data());
+        EXPECT_EQ(controls::Form::activeForm(), message.data());
         testsupport::press(&message->OKButton(0), button, QPoint(10, 10));
         EXPECT_TRUE(message->OKButton(1).Visible());
         testsupport::release(&message->OKButton(1), button, QPoint(400, 10));
         EXPECT_TRUE(message.isNull() || !message->isVisible());
         EXPECT_FALSE(forms::SelCom_NoCom::isLoaded());
-        EXPECT_EQ(platform::Form::activeForm(), &page);
+        EXPECT_EQ(controls::Form::activeForm(), &page);
         testsupport::flushUnloadedForms();
         EXPECT_TRUE(message.isNull());
     }

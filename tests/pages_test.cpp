@@ -1,9 +1,9 @@
+#include "controls/colors.h"
 #include "forms/program.h"
 #include "forms/selcom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
 #include "pictures/devicepictures.h"
-#include "platform/colors.h"
 #include "support/mouse.h"
 #include "support/pages.h"
 
@@ -50,7 +50,7 @@ TEST_F(Pages, StartUpShowsTheDevicePageCentredAndLoadsTheOthersHidden) {
     EXPECT_FLOAT_EQ(selDev.Left(), (screen.width() * 15 - 6975) / 2.0f);
     EXPECT_FLOAT_EQ(selDev.Top(), (screen.height() * 15 - 5415) / 2.0f);
     EXPECT_TRUE(selDev.isVisible());
-    EXPECT_EQ(platform::Form::activeForm(), &selDev);
+    EXPECT_EQ(controls::Form::activeForm(), &selDev);
     EXPECT_TRUE(std::holds_alternative<std::int16_t>(selDev.DragStartX));
 
     for (Page *page :
@@ -92,8 +92,8 @@ TEST_P(Layout, EveryControlStandsAtItsPlaceWithItsTextAndFont) {
         auto *label = qobject_cast<QLabel *>(control);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), QString::fromUtf8(expected.text));
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), platform::Navy);
-        EXPECT_EQ(label->palette().color(QPalette::Window), platform::PageGrey);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), controls::Navy);
+        EXPECT_EQ(label->palette().color(QPalette::Window), controls::PageGrey);
     }
     if (expected.fontPixels != 0) {
         EXPECT_EQ(control->font().pixelSize(), expected.fontPixels);
@@ -153,7 +153,7 @@ TEST_F(Pages, OnlyTheNormalPicturesShowAtStartUp) {
 TEST_F(Pages, AScreenReaderHearsEachPictureButtonOnceWhetherPressedOrNot) {
     struct Case {
         Page *page;
-        platform::PictureBox *pressed;
+        controls::PictureBox *pressed;
         std::map<std::string, int> buttons;
     };
     auto &selDev = SelDev::instance();
@@ -183,7 +183,7 @@ TEST_F(Pages, AScreenReaderHearsEachPictureButtonOnceWhetherPressedOrNot) {
 TEST_F(Pages, PointSamplesThePictureAndGivesMinusOneOutsideTheBox) {
     auto &selDev = SelDev::instance();
     struct Case {
-        platform::PictureBox *box;
+        controls::PictureBox *box;
         float x;
         float y;
         std::int32_t colour;
@@ -305,7 +305,7 @@ TEST_F(Pages, ExitUnloadsTheFourPagesInOrderAndEndsWithoutActivatingAny) {
         programEnds = 0;
         click(&pages[pageNumber]->ExitButton(0), Qt::MiddleButton);
         EXPECT_EQ(programEnds, 1);
-        EXPECT_EQ(platform::Form::activeForm(), nullptr);
+        EXPECT_EQ(controls::Form::activeForm(), nullptr);
         EXPECT_FALSE(SelDev::isLoaded() || SelFile::isLoaded() || SelCom::isLoaded() ||
                      Program::isLoaded());
         testsupport::flushUnloadedForms();

@@ -583,7 +583,7 @@ TEST(Progress, HalvesGoToTheEvenNumberAndTheTextNeverPassesAHundred) {
 // The percentage is one line: at "100 %" the sign must stand beside the number, not
 // wrap below it out of sight.
 TEST_F(ProgramTest, AFullPercentageShowsItsSignBesideTheNumber) {
-    platform::Label &percent = program().PercentText;
+    controls::Label &percent = program().PercentText;
     const auto picture = [&](const char *caption) {
         percent.setCaption(QString::fromLatin1(caption));
         return percent.grab().toImage();
@@ -619,13 +619,13 @@ struct Failure {
     const DeviceTexts *deviceTexts;
     std::string bytes;
     std::function<void(ProgramTest &, SimulatedDevice &, const TempLoadFile &)> arrange;
-    std::function<platform::Form *()> message; // the form shown, nullptr when none
+    std::function<controls::Form *()> message; // the form shown, nullptr when none
     bool progressReset;
     std::optional<QByteArray> sent; // none: what reached the device is not the point
 };
 
-template <typename Message> std::function<platform::Form *()> messageShown() {
-    return []() -> platform::Form * { return shown<Message>() ? &Message::instance() : nullptr; };
+template <typename Message> std::function<controls::Form *()> messageShown() {
+    return []() -> controls::Form * { return shown<Message>() ? &Message::instance() : nullptr; };
 }
 
 const std::string BigCode = codeBytes(256 * 1024);
@@ -647,7 +647,7 @@ TEST_P(RunFailure, ShowsItsMessageOverThePortPageAndEndsWithItsTail) {
 
     pressProgram();
 
-    platform::Form *message = failure.message();
+    controls::Form *message = failure.message();
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(testsupport::shownCentredOverPortPage(*message));
     if (failure.progressReset) {
@@ -967,7 +967,7 @@ TEST_F(ProgramTest, ABlockWithoutItsEndMarkerFillsTheBoxOnceAndAScreenReaderGets
     program().DevSetup.setText(QStringLiteral("from before"));
     int changes = 0;
     const QMetaObject::Connection counting = QObject::connect(
-        &program().DevSetup, &platform::TextBox::textChanged, [&changes] { ++changes; });
+        &program().DevSetup, &controls::TextBox::textChanged, [&changes] { ++changes; });
 
     showProgramPage(forms::QOR4710Texts, file);
     QObject::disconnect(counting);

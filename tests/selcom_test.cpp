@@ -132,7 +132,7 @@ TEST_F(PortPage, WithoutAFreePortTheMessageShowsAndClosingItScansNoMore) {
     setPorts({arrived.path()});
     click(&message.OKButton(0));
     EXPECT_FALSE(forms::SelCom_NoFreeCom::isLoaded());
-    EXPECT_EQ(platform::Form::activeForm(), &selCom) << "its activation ran";
+    EXPECT_EQ(controls::Form::activeForm(), &selCom) << "its activation ran";
     EXPECT_EQ(selCom.ComPort.ListCount(), 0);
     EXPECT_FALSE(arrived.held());
 

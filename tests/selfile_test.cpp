@@ -63,7 +63,7 @@ bool isOpen(const std::string &path) {
     return false;
 }
 
-QStringList entries(const platform::FileListBox &list) {
+QStringList entries(const controls::FileListBox &list) {
     QStringList names;
     for (int index = 0; index < list.ListCount(); ++index) {
         names << list.List(index);
@@ -114,7 +114,7 @@ protected:
 
     // The message form in front, centred over the file page.
     void expectMessageOverSelFile(const QString &name) {
-        const platform::Form *message = platform::Form::activeForm();
+        const controls::Form *message = controls::Form::activeForm();
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->objectName(), name);
         EXPECT_TRUE(message->isVisible());
@@ -170,7 +170,7 @@ TEST_F(FilePage, EveryClickShowsTheRevisionBlockAsTheFileHoldsItNow) {
         clickFile(QStringLiteral("QOR4A.HEX"));
         EXPECT_EQ(selFile.FileInfo.Text(), content.shown);
         EXPECT_EQ(selFile.FileList.FileName(), QStringLiteral("QOR4A.HEX"));
-        EXPECT_EQ(platform::Form::activeForm(), &selFile) << "no message";
+        EXPECT_EQ(controls::Form::activeForm(), &selFile) << "no message";
         EXPECT_FALSE(isOpen(files.path()));
     }
 }
@@ -229,7 +229,7 @@ TEST_P(NotUtf8, TheFileIsListedCheckedAndPassedOn) {
 
     clickFile(platform::nameFromBytes(row.fileName));
     const QString passed = QString::fromLatin1(block) + QStringLiteral("<REVISION END>");
-    EXPECT_EQ(platform::Form::activeForm(), &selFile) << "no message";
+    EXPECT_EQ(controls::Form::activeForm(), &selFile) << "no message";
     EXPECT_EQ(selFile.FileInfo.Text(), passed);
     EXPECT_EQ(platform::bytesOfName(selFile.FileList.FileName()).toStdString(), row.fileName);
 
@@ -460,7 +460,7 @@ TEST_P(BadDrives, ChoosingItShowsTheMessageAndItsOkSetsTheDriveBack) {
     EXPECT_EQ(selFile.DiskDrive.Drive(), platform::driveOfPath(shownFolder).entry);
     EXPECT_EQ(selFile.DiskDrive.currentText(), selFile.DiskDrive.Drive());
     EXPECT_EQ(selFile.DirList.Path(), shownFolder);
-    EXPECT_EQ(platform::Form::activeForm(), &selFile);
+    EXPECT_EQ(controls::Form::activeForm(), &selFile);
 }
 
 const BadDrive BadDriveCases[] = {

@@ -1,4 +1,4 @@
-#include "platform/textbox.h"
+#include "controls/textbox.h"
 
 #include "support/mouse.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using platform::TextBox;
+using controls::TextBox;
 
 // Qt breaks one long run without blanks into rows in time that grows with its square: a
 // longer line shows in pieces of 4096 characters.
@@ -50,7 +50,7 @@ TEST(TextBox, ShowsEachLineEndAsALineBreakOrInABoxOneLineHighAsABlankAndKeepsEve
 // The boxes of the pages: the file page's revision block, three rows high; the port and
 // programming pages' revision block, one line high; the programming page's device setup.
 struct Kind {
-    platform::TwipsRect place;
+    controls::TwipsRect place;
     TextBox::Lines lines;
     Qt::ScrollBarPolicy verticalScrollBar;
 };

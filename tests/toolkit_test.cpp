@@ -1,3 +1,8 @@
+#include "controls/form.h"
+#include "controls/label.h"
+#include "controls/picturebox.h"
+#include "controls/sharedform.h"
+#include "controls/textbox.h"
 #include "forms/picturebutton.h"
 #include "forms/program.h"
 #include "forms/selcom.h"
@@ -6,11 +11,6 @@
 #include "forms/selfile_nofile.h"
 #include "pictures/buttonpictures.h"
 #include "platform/doevents.h"
-#include "platform/form.h"
-#include "platform/label.h"
-#include "platform/picturebox.h"
-#include "platform/sharedform.h"
-#include "platform/textbox.h"
 #include "platform/timer.h"
 #include "support/mouse.h"
 #include "support/pages.h"
@@ -36,7 +36,7 @@ using testsupport::release;
 std::vector<std::string> journal;
 
 // A small form that writes what reaches it into the journal.
-class Recorder : public platform::Form {
+class Recorder : public controls::Form {
 public:
     explicit Recorder(const QString &name)
         : Form(name, 3000, 1500)
@@ -67,8 +67,8 @@ public:
         });
     }
 
-    platform::PictureBox Box;
-    platform::Label Caption;
+    controls::PictureBox Box;
+    controls::Label Caption;
     forms::PictureButton Button;
 
 protected:
@@ -94,13 +94,13 @@ private:
     }
 };
 
-class First : public Recorder, public platform::SharedForm<First> {
+class First : public Recorder, public controls::SharedForm<First> {
 public:
     First()
         : Recorder(QStringLiteral("First")) {}
 };
 
-class Second : public Recorder, public platform::SharedForm<Second> {
+class Second : public Recorder, public controls::SharedForm<Second> {
 public:
     Second()
         : Recorder(QStringLiteral("Second")) {}
@@ -124,7 +124,7 @@ TEST_F(ToolkitTest, ShowActivatesWithinTheCallOnlyWhenTheActiveFormChanges) {
     First::instance().Show();
     EXPECT_EQ(journal,
               (std::vector<std::string>{"First.Activate", "Second.Activate", "First.Activate"}));
-    EXPECT_EQ(platform::Form::activeForm(), &First::instance());
+    EXPECT_EQ(controls::Form::activeForm(), &First::instance());
 }
 
 TEST_F(ToolkitTest, HidingTheActiveFormActivatesTheTopMostVisibleOne) {
@@ -134,7 +134,7 @@ TEST_F(ToolkitTest, HidingTheActiveFormActivatesTheTopMostVisibleOne) {
     Second::instance().Hide();
     EXPECT_EQ(journal, (std::vector<std::string>{"First.Activate"}));
     First::instance().Hide();
-    EXPECT_EQ(platform::Form::activeForm(), nullptr);
+    EXPECT_EQ(controls::Form::activeForm(), nullptr);
     EXPECT_EQ(journal.size(), 1u);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ToolkitTest, HidingAnInactiveFormActivatesNothing) {
     journal.clear();
     Second::instance().Hide();
     EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(platform::Form::activeForm(), &First::instance());
+    EXPECT_EQ(controls::Form::activeForm(), &First::instance());
 }
 
 TEST_F(ToolkitTest, APressOnAnInactiveFormActivatesItBeforeItsMouseDown) {
@@ -194,8 +194,8 @@ TEST_F(ToolkitTest, APressOnALabelNeitherReachesTheFormNorCapturesForIt) {
 TEST_F(ToolkitTest, APressOnATextBoxNeitherReachesTheFormNorCapturesForIt) {
     auto &first = First::instance();
     first.Show();
-    platform::TextBox text(&first, QStringLiteral("Text"), {0, 0, 1500, 900},
-                           platform::TextBox::Lines::Many, Qt::ScrollBarAlwaysOn, 8.25f);
+    controls::TextBox text(&first, QStringLiteral("Text"), {0, 0, 1500, 900},
+                           controls::TextBox::Lines::Many, Qt::ScrollBarAlwaysOn, 8.25f);
     text.setText(QStringLiteral("Flash 512 KiB"));
     text.show();
     journal.clear();
@@ -305,7 +305,7 @@ TEST_P(QuickClicksAct, TwiceAndLeaveTheLastButtonAtRest) {
     doubleClick(&(*first)(0), &(*second)(0));
     forms::Page &endsOn = GetParam().endsOn();
     EXPECT_TRUE(endsOn.isVisible());
-    EXPECT_EQ(platform::Form::activeForm(), &endsOn);
+    EXPECT_EQ(controls::Form::activeForm(), &endsOn);
     for (forms::Page *page :
          std::vector<forms::Page *>{&forms::SelDev::instance(), &forms::SelFile::instance(),
                                     &forms::SelCom::instance(), &forms::Program::instance()}) {

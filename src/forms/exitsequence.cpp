@@ -1,10 +1,10 @@
 #include "forms/exitsequence.h"
 
+#include "controls/programend.h"
 #include "forms/program.h"
 #include "forms/selcom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
-#include "platform/programend.h"
 
 namespace forms {
 
@@ -17,7 +17,7 @@ void unloadPages() {
 
 void exitSequence() {
     unloadPages();
-    platform::endProgram();
+    controls::endProgram();
 }
 
 } // namespace forms

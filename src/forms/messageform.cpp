@@ -6,10 +6,10 @@ namespace {
 
 constexpr float MessageWidth = 4515;
 constexpr float MessageHeight = 1950;
-constexpr platform::TwipsRect OKButtonPlace{2070, 1245, 1050, 450};
+constexpr controls::TwipsRect OKButtonPlace{2070, 1245, 1050, 450};
 const QColor YellowEdge{227, 216, 0};
-constexpr platform::TwipsRect CentredLine1{975, 405, 3210, 495};
-constexpr platform::TwipsRect CentredLine2{975, 765, 3225, 435};
+constexpr controls::TwipsRect CentredLine1{975, 405, 3210, 495};
+constexpr controls::TwipsRect CentredLine2{975, 765, 3225, 435};
 
 } // namespace
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/form.h"
+#include "controls/label.h"
+#include "controls/sharedform.h"
 #include "forms/picturebutton.h"
 #include "forms/sharedcode.h"
 #include "pictures/messagepictures.h"
-#include "platform/form.h"
-#include "platform/label.h"
-#include "platform/sharedform.h"
 
 #include <cstdint>
 
@@ -18,9 +18,9 @@ struct MessageLayout {
     pictures::MessageTopic topic;
     bool yellowEdge;
     QString line1;
-    platform::TwipsRect line1Place;
+    controls::TwipsRect line1Place;
     QString line2;
-    platform::TwipsRect line2Place;
+    controls::TwipsRect line2Place;
     Qt::Alignment alignment;
     PictureButton::PressedPicture pressedOk;
 };
@@ -28,7 +28,7 @@ struct MessageLayout {
 // The window title of the message forms; no part of the window shows it.
 inline const QString DialogCaption = QStringLiteral("Dialog Caption");
 // Where " Please select another file." stands.
-inline constexpr platform::TwipsRect PleaseSelectAnotherPlace{1320, 765, 2835, 270};
+inline constexpr controls::TwipsRect PleaseSelectAnotherPlace{1320, 765, 2835, 270};
 
 // The layout of a message form whose two lines stand centred, one above the other.
 MessageLayout centredLayout(const QString &name, pictures::MessageTopic topic, const QString &line1,
@@ -36,10 +36,10 @@ MessageLayout centredLayout(const QString &name, pictures::MessageTopic topic, c
 
 // A small fixed window that reports a failure over a page: two lines and OK.
 // It is not modal, has no owner and cannot be dragged.
-class MessageForm : public platform::Form {
+class MessageForm : public controls::Form {
 public:
-    platform::Label Label1;
-    platform::Label Label2;
+    controls::Label Label1;
+    controls::Label Label2;
     PictureButton OKButton;
 
     void OKButton_MouseDown(std::int16_t Index, std::int16_t Button, std::int16_t Shift, float X,
@@ -56,15 +56,15 @@ protected:
 };
 
 // A message form with its one shared instance.
-template <typename T> class MessageFormOf : public MessageForm, public platform::SharedForm<T> {
+template <typename T> class MessageFormOf : public MessageForm, public controls::SharedForm<T> {
 protected:
     using MessageForm::MessageForm;
-    void unloadSelf() override { platform::SharedForm<T>::Unload(); }
+    void unloadSelf() override { controls::SharedForm<T>::Unload(); }
 };
 
 // The message-form display: load the form, centre it over the page's present
 // rectangle and show it, not modal; the caller goes on at once.
-template <typename Message> void showMessageForm(const platform::Form &page) {
+template <typename Message> void showMessageForm(const controls::Form &page) {
     Message &message = Message::instance();
     float ParentLeft = page.Left();
     float ParentTop = page.Top();

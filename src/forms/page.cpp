@@ -25,7 +25,7 @@ float asNumber(const Page::DragStart &value) {
 } // namespace
 
 Page::Page(const QString &name)
-    : platform::Form(name, PageWidth, PageHeight)
+    : controls::Form(name, PageWidth, PageHeight)
     , ExitButton(this, QStringLiteral("ExitButton"), ExitButtonPlace,
                  pictures::ButtonCaption::Exit) {
     setPicture(pictures::pageBackground());
@@ -42,8 +42,8 @@ PictureButton Page::nextButton() {
                          pictures::ButtonCaption::Next);
 }
 
-platform::Label Page::titleLabel() {
-    return platform::Label(this, QStringLiteral("ProgDev"), {1737, 150, 3500, 330},
+controls::Label Page::titleLabel() {
+    return controls::Label(this, QStringLiteral("ProgDev"), {1737, 150, 3500, 330},
                            Qt::AlignHCenter, 9.75f);
 }
 

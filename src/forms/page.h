@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/form.h"
+#include "controls/label.h"
 #include "forms/picturebutton.h"
-#include "platform/form.h"
-#include "platform/label.h"
 
 #include <cstdint>
 #include <variant>
@@ -10,13 +10,13 @@
 namespace forms {
 
 // Where BACK, NEXT and EXIT stand on every page that has them.
-inline constexpr platform::TwipsRect BackButtonPlace{2745, 4275, 1050, 450};
-inline constexpr platform::TwipsRect NextButtonPlace{4155, 4275, 1050, 450};
-inline constexpr platform::TwipsRect ExitButtonPlace{5550, 4275, 1050, 450};
+inline constexpr controls::TwipsRect BackButtonPlace{2745, 4275, 1050, 450};
+inline constexpr controls::TwipsRect NextButtonPlace{4155, 4275, 1050, 450};
+inline constexpr controls::TwipsRect ExitButtonPlace{5550, 4275, 1050, 450};
 
 // What the four pages share: the frameless window with the page background,
 // dragging by the background, and the EXIT button with the exit sequence.
-class Page : public platform::Form {
+class Page : public controls::Form {
 public:
     // Empty until the page's first mouse-up; a whole number at rest; the
     // press's X while dragging.
@@ -54,7 +54,7 @@ protected:
     PictureButton backButton();
     PictureButton nextButton();
     // ProgDev, the device title at the top of pages 2 to 4.
-    platform::Label titleLabel();
+    controls::Label titleLabel();
 
     // The move step of page dragging: the page follows the pointer.
     void dragMoveStep(float X, float Y);

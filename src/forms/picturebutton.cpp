@@ -2,11 +2,11 @@
 
 namespace forms {
 
-PictureButton::PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
+PictureButton::PictureButton(QWidget *form, const QString &name, const controls::TwipsRect &place,
                              const QImage &normal, const QImage &pressed, const QString &caption,
                              PressedPicture pressedAtLoad) {
     for (std::int16_t index : {0, 1}) {
-        auto &element = add(std::make_unique<platform::PictureBox>(form, name, index, place));
+        auto &element = add(std::make_unique<controls::PictureBox>(form, name, index, place));
         element.setPicture(index == 0 ? normal : pressed);
         element.setAccessibleName(caption);
     }
@@ -14,23 +14,23 @@ PictureButton::PictureButton(QWidget *form, const QString &name, const platform:
     (*this)(1).setVisible(pressedAtLoad == PressedPicture::Beneath);
 }
 
-PictureButton::PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
+PictureButton::PictureButton(QWidget *form, const QString &name, const controls::TwipsRect &place,
                              pictures::ButtonCaption caption, PressedPicture pressedAtLoad)
     : PictureButton(form, name, place, pictures::buttonPicture(caption, false),
                     pictures::buttonPicture(caption, true), pictures::buttonText(caption),
                     pressedAtLoad) {}
 
-void PictureButton::setMouseDown(const platform::PictureBox::MouseHandler &handler) {
+void PictureButton::setMouseDown(const controls::PictureBox::MouseHandler &handler) {
     (*this)(0).MouseDown = handler;
     (*this)(1).MouseDown = handler;
 }
 
-void PictureButton::setMouseMove(const platform::PictureBox::MouseHandler &handler) {
+void PictureButton::setMouseMove(const controls::PictureBox::MouseHandler &handler) {
     (*this)(0).MouseMove = handler;
     (*this)(1).MouseMove = handler;
 }
 
-void PictureButton::setMouseUp(const platform::PictureBox::MouseHandler &handler) {
+void PictureButton::setMouseUp(const controls::PictureBox::MouseHandler &handler) {
     (*this)(0).MouseUp = handler;
     (*this)(1).MouseUp = handler;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/controlarray.h"
+#include "controls/picturebox.h"
 #include "pictures/buttonpictures.h"
-#include "platform/controlarray.h"
-#include "platform/picturebox.h"
 
 #include <QImage>
 
@@ -12,16 +12,16 @@ namespace forms {
 
 // A button drawn as two pictures at one place: element 0 the normal look above
 // element 1 the pressed look. Which element is visible is its whole state.
-class PictureButton : public platform::ControlArray<platform::PictureBox> {
+class PictureButton : public controls::ControlArray<controls::PictureBox> {
 public:
     enum class PressedPicture { Hidden, Beneath };
 
-    PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
+    PictureButton(QWidget *form, const QString &name, const controls::TwipsRect &place,
                   const QImage &normal, const QImage &pressed, const QString &caption,
                   PressedPicture pressedAtLoad = PressedPicture::Hidden);
     // A captioned button (EXIT, BACK, NEXT, OK, PROGRAM): its two pill pictures, and its
     // caption for a screen reader.
-    PictureButton(QWidget *form, const QString &name, const platform::TwipsRect &place,
+    PictureButton(QWidget *form, const QString &name, const controls::TwipsRect &place,
                   pictures::ButtonCaption caption,
                   PressedPicture pressedAtLoad = PressedPicture::Hidden);
 
@@ -35,9 +35,9 @@ public:
     }
 
     // Both elements raise the same handlers, told apart by Index.
-    void setMouseDown(const platform::PictureBox::MouseHandler &handler);
-    void setMouseMove(const platform::PictureBox::MouseHandler &handler);
-    void setMouseUp(const platform::PictureBox::MouseHandler &handler);
+    void setMouseDown(const controls::PictureBox::MouseHandler &handler);
+    void setMouseMove(const controls::PictureBox::MouseHandler &handler);
+    void setMouseUp(const controls::PictureBox::MouseHandler &handler);
 
     // The press: element 0 hidden, then element 1 shown.
     void press();

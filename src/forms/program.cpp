@@ -1,5 +1,6 @@
 #include "forms/program.h"
 
+#include "controls/colors.h"
 #include "forms/devices.h"
 #include "forms/program_badtransmit.h"
 #include "forms/program_noreply.h"
@@ -9,7 +10,6 @@
 #include "forms/selfile_badfile2.h"
 #include "loadfile/loadfilereader.h"
 #include "platform/binaryfile.h"
-#include "platform/colors.h"
 #include "platform/error.h"
 #include "programming/programmingrun.h"
 #include "programming/runpage.h"
@@ -24,7 +24,7 @@ namespace forms {
 
 namespace {
 
-constexpr platform::TwipsRect ProgBarPlace{2400, 3180, 3000, 300};
+constexpr controls::TwipsRect ProgBarPlace{2400, 3180, 3000, 300};
 
 // Every message of this page stands over the port page's rectangle.
 template <typename Message> void report() {
@@ -38,7 +38,7 @@ public:
         : m_page(page) {}
 
     std::int32_t chosenPort() const override {
-        const platform::ListBox &ports = SelCom::instance().ComPort;
+        const controls::ListBox &ports = SelCom::instance().ComPort;
         return ports.ItemData(ports.ListIndex());
     }
     bool secondDevice() const override {
@@ -89,9 +89,9 @@ Program::Program()
     : Page(QStringLiteral("Program"))
     , ProgDev(titleLabel())
     , FileInfo(this, QStringLiteral("FileInfo"), {705, 525, 5535, 315},
-               platform::TextBox::Lines::One, Qt::ScrollBarAlwaysOff, 8.25f)
+               controls::TextBox::Lines::One, Qt::ScrollBarAlwaysOff, 8.25f)
     , DevSetup(this, QStringLiteral("DevSetup"), {705, 1320, 5535, 1530},
-               platform::TextBox::Lines::Many, Qt::ScrollBarAlwaysOn, 8.25f)
+               controls::TextBox::Lines::Many, Qt::ScrollBarAlwaysOn, 8.25f)
     , ProgButton(this, QStringLiteral("ProgButton"), {825, 3090, 1290, 450},
                  pictures::ButtonCaption::Program)
     , PercentText(this, QStringLiteral("PercentText"), {5550, 3195, 525, 300}, Qt::AlignLeft, 9.75f)
@@ -100,12 +100,12 @@ Program::Program()
     , BackButton(backButton())
     , WaitTimer(QStringLiteral("WaitTimer")) {
     for (std::int16_t index : {0, 1}) {
-        const platform::TwipsRect place{ProgBarPlace.left, ProgBarPlace.top,
+        const controls::TwipsRect place{ProgBarPlace.left, ProgBarPlace.top,
                                         index == 0 ? ProgBarPlace.width : 15, ProgBarPlace.height};
-        auto &bar = ProgBar.add(std::make_unique<platform::Label>(
+        auto &bar = ProgBar.add(std::make_unique<controls::Label>(
             this, QStringLiteral("ProgBar(%1)").arg(index), place, Qt::AlignLeft, 9.75f));
         bar.setSingleBorder();
-        bar.setColors(platform::Navy, index == 0 ? platform::PageGrey : platform::Navy);
+        bar.setColors(controls::Navy, index == 0 ? controls::PageGrey : controls::Navy);
     }
     ProgBar(1).raise();
     PercentText.setCaption(QStringLiteral("0 %"));

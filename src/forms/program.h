@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/controlarray.h"
+#include "controls/label.h"
+#include "controls/sharedform.h"
+#include "controls/textbox.h"
 #include "forms/page.h"
-#include "platform/controlarray.h"
-#include "platform/label.h"
 #include "platform/mscomm.h"
-#include "platform/sharedform.h"
-#include "platform/textbox.h"
 #include "platform/timer.h"
 #include "programming/replycollection.h"
 
@@ -17,18 +17,18 @@ namespace forms {
 // the progress of the programming run. Its reply collection (AwaitingReply,
 // ExpectedReply, ReplyText) is shared by the run and MSComm1_OnComm.
 class Program : public Page,
-                public platform::SharedForm<Program>,
+                public controls::SharedForm<Program>,
                 public programming::ReplyCollection {
 public:
     Program();
 
-    platform::Label ProgDev;
-    platform::TextBox FileInfo;
-    platform::TextBox DevSetup;
+    controls::Label ProgDev;
+    controls::TextBox FileInfo;
+    controls::TextBox DevSetup;
     PictureButton ProgButton;
-    platform::ControlArray<platform::Label> ProgBar;
-    platform::Label PercentText;
-    platform::Label StatusString;
+    controls::ControlArray<controls::Label> ProgBar;
+    controls::Label PercentText;
+    controls::Label StatusString;
     PictureButton BackButton;
     platform::Timer WaitTimer;
     platform::MSComm MSComm1;

@@ -34,7 +34,7 @@ SelCom::SelCom()
     : Page(QStringLiteral("SelCom"))
     , ProgDev(titleLabel())
     , FileInfo(this, QStringLiteral("FileInfo"), {705, 525, 5535, 315},
-               platform::TextBox::Lines::One, Qt::ScrollBarAlwaysOff, 8.25f)
+               controls::TextBox::Lines::One, Qt::ScrollBarAlwaysOff, 8.25f)
     , Label1(this, QStringLiteral("Label1"), {2550, 1305, 1830, 270}, Qt::AlignHCenter, 9.75f)
     , ComPort(this, QStringLiteral("ComPort"), {2640, 1665, 1695, 1470}, 9.75f)
     , BackButton(backButton())

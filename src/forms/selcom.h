@@ -1,22 +1,22 @@
 #pragma once
 
+#include "controls/label.h"
+#include "controls/listbox.h"
+#include "controls/sharedform.h"
+#include "controls/textbox.h"
 #include "forms/page.h"
-#include "platform/label.h"
-#include "platform/listbox.h"
-#include "platform/sharedform.h"
-#include "platform/textbox.h"
 
 namespace forms {
 
 // The port page, page 3: the serial ports that can be opened, one of them chosen.
-class SelCom : public Page, public platform::SharedForm<SelCom> {
+class SelCom : public Page, public controls::SharedForm<SelCom> {
 public:
     SelCom();
 
-    platform::Label ProgDev;
-    platform::TextBox FileInfo;
-    platform::Label Label1;
-    platform::ListBox ComPort;
+    controls::Label ProgDev;
+    controls::TextBox FileInfo;
+    controls::Label Label1;
+    controls::ListBox ComPort;
     PictureButton BackButton;
     PictureButton NextButton;
 

@@ -80,7 +80,7 @@ void SelDev::Corvex_MouseUp(std::int16_t, std::int16_t, std::int16_t, float, flo
 
 void SelDev::hoverCheck(PictureButton &device, const QString &hoverText, std::int16_t Button,
                         float X, float Y) {
-    platform::PictureBox &sampled = device(0).Visible() ? device(0) : device(1);
+    controls::PictureBox &sampled = device(0).Visible() ? device(0) : device(1);
     const std::int32_t colour = sampled.Point(X, Y);
     if (colour == OffDeviceGrey || colour == OutsideTheBox) {
         WhichDevice.setCaption(QStringLiteral(" "));

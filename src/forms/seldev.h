@@ -1,20 +1,20 @@
 #pragma once
 
+#include "controls/label.h"
+#include "controls/sharedform.h"
 #include "forms/page.h"
-#include "platform/label.h"
-#include "platform/sharedform.h"
 
 namespace forms {
 
 // The device page, page 1 and the start-up form: the two devices side by side.
-class SelDev : public Page, public platform::SharedForm<SelDev> {
+class SelDev : public Page, public controls::SharedForm<SelDev> {
 public:
     SelDev();
 
-    platform::Label SelDevToProg;
+    controls::Label SelDevToProg;
     PictureButton QOR4710;
     PictureButton Corvex;
-    platform::Label WhichDevice;
+    controls::Label WhichDevice;
 
     void Form_Load() override;
     void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;

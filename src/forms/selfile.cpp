@@ -23,7 +23,7 @@ SelFile::SelFile()
     , DirList(this, QStringLiteral("DirList"), {2175, 945, 1920, 2250}, 8.25f)
     , FileList(this, QStringLiteral("FileList"), {4350, 945, 2415, 2130}, 8.25f)
     , FileInfo(this, QStringLiteral("FileInfo"), {720, 3345, 5535, 735},
-               platform::TextBox::Lines::Many, Qt::ScrollBarAsNeeded, 8.25f)
+               controls::TextBox::Lines::Many, Qt::ScrollBarAsNeeded, 8.25f)
     , BackButton(backButton())
     , NextButton(nextButton()) {
     SelFileToLoad.setCaption(QStringLiteral("Select The File To Down Load"));

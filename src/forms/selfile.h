@@ -1,12 +1,12 @@
 #pragma once
 
+#include "controls/dirlistbox.h"
+#include "controls/drivelistbox.h"
+#include "controls/filelistbox.h"
+#include "controls/label.h"
+#include "controls/sharedform.h"
+#include "controls/textbox.h"
 #include "forms/page.h"
-#include "platform/dirlistbox.h"
-#include "platform/drivelistbox.h"
-#include "platform/filelistbox.h"
-#include "platform/label.h"
-#include "platform/sharedform.h"
-#include "platform/textbox.h"
 
 #include <QString>
 
@@ -19,16 +19,16 @@ namespace forms {
 
 // The file page, page 2: the drive, folder and load file of the chosen device,
 // and the revision block of the file clicked last.
-class SelFile : public Page, public platform::SharedForm<SelFile> {
+class SelFile : public Page, public controls::SharedForm<SelFile> {
 public:
     SelFile();
 
-    platform::Label ProgDev;
-    platform::Label SelFileToLoad;
-    platform::DriveListBox DiskDrive;
-    platform::DirListBox DirList;
-    platform::FileListBox FileList;
-    platform::TextBox FileInfo;
+    controls::Label ProgDev;
+    controls::Label SelFileToLoad;
+    controls::DriveListBox DiskDrive;
+    controls::DirListBox DirList;
+    controls::FileListBox FileList;
+    controls::TextBox FileInfo;
     PictureButton BackButton;
     PictureButton NextButton;
 

@@ -1,13 +1,13 @@
 #include "pictures/background.h"
 
-#include "platform/colors.h"
+#include "controls/colors.h"
 
 namespace pictures {
 
 const QImage &pageBackground() {
     static const QImage picture = [] {
         QImage image(485, 361, QImage::Format_RGB32);
-        image.fill(platform::PageGrey);
+        image.fill(controls::PageGrey);
         return image;
     }();
     return picture;

@@ -1,6 +1,6 @@
 #include "pictures/buttonpictures.h"
 
-#include "platform/colors.h"
+#include "controls/colors.h"
 
 #include <QColor>
 #include <QFont>
@@ -35,7 +35,7 @@ constexpr int buttonHeight = 30;
 
 QImage pill(int width) {
     QImage image(width, buttonHeight, QImage::Format_RGB32);
-    image.fill(platform::PageGrey);
+    image.fill(controls::PageGrey);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF outline(0.5, 0.5, width - 1.0, buttonHeight - 1.0);

@@ -1,6 +1,6 @@
 #include "pictures/devicepictures.h"
 
-#include "platform/colors.h"
+#include "controls/colors.h"
 
 #include <QColor>
 #include <QFont>
@@ -177,7 +177,7 @@ QImage deviceLayer(int size, void (*draw)(QPainter &)) {
 // Edges blend into the page grey in both pictures, so that pressing changes nothing but the
 // untouched surround.
 QImage onBackground(const QImage &layer, QRgb surround) {
-    const QRgb pageGrey = platform::PageGrey.rgb();
+    const QRgb pageGrey = controls::PageGrey.rgb();
     QImage image(layer.size(), QImage::Format_RGB32);
     image.fill(pageGrey);
     {
@@ -206,7 +206,7 @@ const QImage &devicePicture(Device device, bool pressed) {
                                            deviceLayer(168, drawCorvex)};
         std::array<std::array<QImage, 2>, 2> made;
         for (std::size_t i = 0; i < layers.size(); ++i) {
-            made[i][0] = onBackground(layers[i], platform::PageGrey.rgb());
+            made[i][0] = onBackground(layers[i], controls::PageGrey.rgb());
             made[i][1] = onBackground(layers[i], pressedGrey);
         }
         return made;

@@ -1,6 +1,6 @@
 #include "pictures/messagepictures.h"
 
-#include "platform/colors.h"
+#include "controls/colors.h"
 
 #include <QColor>
 #include <QFont>
@@ -145,7 +145,7 @@ void drawNoReply(QPainter &painter) {
 
 QImage messagePicture(void (*drawIcon)(QPainter &)) {
     QImage image(300, 130, QImage::Format_RGB32);
-    image.fill(platform::PageGrey);
+    image.fill(controls::PageGrey);
     QPainter painter(&image);
     constexpr int frameWidth = 3;
     painter.fillRect(0, 0, image.width(), frameWidth, frameBlue);

@@ -1,5 +1,5 @@
-// The main of every test that needs no main of its own: the tests drive real
-// widgets, so a QApplication is there for all of them.
+// The main of the tests of the controls and the pages that need no main of their own:
+// they drive real widgets, so a QApplication is there for all of them.
 #include <QApplication>
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "support/pages.h"
 
+#include "controls/programend.h"
 #include "forms/exitsequence.h"
 #include "forms/selcom.h"
 #include "forms/seldev.h"
-#include "platform/programend.h"
 #include "platform/wholenumber.h"
 #include "support/messageforms.h"
 
@@ -21,7 +21,7 @@ void unloadMessageForms() {
     flushUnloadedForms();
 }
 
-bool shownCentredOverPortPage(const platform::Form &message) {
+bool shownCentredOverPortPage(const controls::Form &message) {
     const auto &page = forms::SelCom::instance();
     return message.isVisible() &&
            message.Left() ==
@@ -31,14 +31,14 @@ bool shownCentredOverPortPage(const platform::Form &message) {
 }
 
 void PagesTest::SetUp() {
-    platform::setProgramEndHandler([this] { ++programEnds; });
+    controls::setProgramEndHandler([this] { ++programEnds; });
     forms::SelDev::instance().Show();
 }
 
 void PagesTest::TearDown() {
     forms::unloadPages();
     unloadMessageForms();
-    platform::setProgramEndHandler({});
+    controls::setProgramEndHandler({});
 }
 
 } // namespace testsupport

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace controls {
 class Form;
 }
 
@@ -24,6 +24,6 @@ void flushUnloadedForms();
 
 // Whether the message form is shown centred over the port page's rectangle, where the
 // port page and the programming page show their messages.
-bool shownCentredOverPortPage(const platform::Form &message);
+bool shownCentredOverPortPage(const controls::Form &message);
 
 } // namespace testsupport

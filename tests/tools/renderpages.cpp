@@ -1,10 +1,10 @@
 // Renders every page and message form to a PNG so that anyone can look at them:
 //   QT_QPA_PLATFORM=offscreen renderpages <folder>
+#include "controls/programend.h"
 #include "forms/program.h"
 #include "forms/selcom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
-#include "platform/programend.h"
 #include "support/messageforms.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(folder.path()));
         return 1;
     }
-    platform::setProgramEndHandler([] {});
+    controls::setProgramEndHandler([] {});
 
     auto &selDev = forms::SelDev::instance();
     selDev.Show();

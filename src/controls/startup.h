@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace controls {
+
+// Starts the toolkit on the desktop's display, shows the start-up form and runs
+// the event loop until the program ends; returns the program's exit status.
+// Without a display it says so in one line on standard error and ends with status 1.
+int run(int &argc, char **argv, const std::function<void()> &showStartUpForm);
+
+} // namespace controls

@@ -245,10 +245,13 @@ void SimulatedDevice::run() {
         lock.unlock();
 
         ::poll(descriptors, 2, wait);
+        // A wake, even one that came after the poll, may have changed what the device may
+        // read (a vanishing point, reading stopped): the read waits for the next pass,
+        // which works the allowance out anew.
         eventfd_t ignored = 0;
-        ::eventfd_read(m_wake, &ignored);
+        const bool woken = ::eventfd_read(m_wake, &ignored) == 0;
         qsizetype got = 0;
-        if ((descriptors[1].revents & POLLIN) != 0) {
+        if (!woken && (descriptors[1].revents & POLLIN) != 0) {
             got = ::read(m_master, buffer.data(), std::min(readable, ReadChunk));
         }
 

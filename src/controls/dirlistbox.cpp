@@ -63,7 +63,7 @@ void DirListBox::setPath(const QString &pathOrDrive) {
     }
     const std::vector<platform::FolderEntry> subFolders = readSubFolders(folder);
     list(folder, subFolders);
-    m_lastOnDrive.insert(platform::driveOfPath(folder).mountPoint, folder);
+    m_lastOnDrive.insert(platform::driveOfPath(folder, drives).mountPoint, folder);
     if (folder != m_path) {
         m_path = folder;
         if (Change) {

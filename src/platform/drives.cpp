@@ -138,11 +138,11 @@ QHash<QString, QString> deviceLabels(const QString &byLabelFolder) {
     return labels;
 }
 
-Drive driveOfPath(const QString &path) {
+Drive driveOfPath(const QString &path, const std::vector<Drive> &drives) {
     const QString absolute = absoluteName(path);
     Drive best{QStringLiteral("/"), QStringLiteral("/")};
     bool found = false;
-    for (const Drive &drive : mountedDrives()) {
+    for (const Drive &drive : drives) {
         if (holds(drive.mountPoint, absolute) &&
             (!found || drive.mountPoint.size() > best.mountPoint.size())) {
             best = drive;

@@ -30,8 +30,9 @@ std::vector<Drive> drivesInMountTable(const QByteArray &mountInfo,
 // /dev/disk/by-label: each label by the path of the device its link points to.
 QHash<QString, QString> deviceLabels(const QString &byLabelFolder);
 
-// The drive that holds a path: the mount point of the longest match.
-Drive driveOfPath(const QString &path);
+// The drive that holds a path: the mount point of the longest match among the drives,
+// those mounted now unless the caller has just read them.
+Drive driveOfPath(const QString &path, const std::vector<Drive> &drives = mountedDrives());
 
 // The drive whose list entry is exactly this text, if any.
 const Drive *driveByEntry(const std::vector<Drive> &drives, const QString &entry);

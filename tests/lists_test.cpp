@@ -386,7 +386,10 @@ void PrintTo(const MountTable &table, std::ostream *out) {
 class TheDrivesOfAMountTable : public testing::TestWithParam<MountTable> {};
 
 TEST_P(TheDrivesOfAMountTable, AreItsFileSystemsWithTheirLabels) {
+    // Whatever the label is asked of gets followed by the caller, so it must lie in /dev.
     const auto labelOf = [](const QString &device) {
+        EXPECT_TRUE(device.startsWith(QLatin1String("/dev/")) && QDir::cleanPath(device) == device)
+            << device.toStdString();
         return device == QLatin1String("/dev/sdb1")   ? QStringLiteral("USB KEY")
                : device == QLatin1String("/dev/sdc1") ? QStringLiteral("STICK")
                                                       : QString();
@@ -445,7 +448,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n"
                    "71 28 8:5 / /broken rw - ext4\n"
                    "72 28 8:6 / /nodash rw ext4 /dev/sda6 rw\n",
-                   {QStringLiteral("/data [/dev/sda4]")}}),
+                   {QStringLiteral("/data [/dev/sda4]")}},
+        MountTable{"SourcesFollowedOnlyInsideDev",
+                   "80 28 0:80 / /mnt/src rw - tmpfs /dev/../mnt/gone/x rw\n"
+                   "81 28 0:81 / /mnt/up rw - fuse.user /dev/sdb1/../../mnt/gone rw\n"
+                   "82 28 8:17 / /media/key rw - vfat /dev/./disk/../sdb1 rw\n"
+                   "83 28 0:83 / /mnt/dev rw - tmpfs /dev/.. rw\n",
+                   {QStringLiteral("/media/key [USB KEY]"), QStringLiteral("/mnt/dev [/dev/..]"),
+                    QStringLiteral("/mnt/src [/dev/../mnt/gone/x]"),
+                    QStringLiteral("/mnt/up [/dev/sdb1/../../mnt/gone]")}}),
     [](const testing::TestParamInfo<MountTable> &table) { return table.param.name; });
 
 TEST(DeviceLabels, AreTheLinksNamesByTheDevicesTheyPointTo) {

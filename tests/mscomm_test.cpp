@@ -29,6 +29,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -154,8 +155,17 @@ int tryPorts(int argc, char *argv[]) {
     return 0;
 }
 
-std::vector<int> outcomesInTheSessionOf(const QString &terminal) {
+// The program's standard input and error are on the given terminals, when named.
+std::vector<int> outcomesInTheSessionOf(const QString &terminal,
+                                        const QString &standardInput = QString(),
+                                        const QString &standardError = QString()) {
     QProcess program;
+    if (!standardInput.isEmpty()) {
+        program.setStandardInputFile(standardInput);
+    }
+    if (!standardError.isEmpty()) {
+        program.setStandardErrorFile(standardError);
+    }
     program.start(QCoreApplication::applicationFilePath(),
                   {QString::fromLatin1(TryPorts), terminal});
     program.waitForFinished(10000);
@@ -762,7 +772,13 @@ enum class Entry {
     Tty,
     OwnTerminal,
     Multiplexer,
-    MultiplexerInPts
+    MultiplexerInPts,
+    StandardInput,
+    StandardError,
+    DevStderr,
+    Console,
+    FirstVirtualConsole,
+    LastVirtualConsole
 };
 
 struct PortList {
@@ -806,7 +822,37 @@ protected:
             return QStringLiteral("/dev/ptmx");
         case Entry::MultiplexerInPts:
             return QStringLiteral("/dev/pts/ptmx");
+        case Entry::StandardInput:
+            return input.path();
+        case Entry::StandardError:
+            return error.path();
+        case Entry::DevStderr:
+            return QStringLiteral("/dev/stderr");
+        case Entry::Console:
+            return deviceNode("console", 5, 1);
+        case Entry::FirstVirtualConsole:
+            return deviceNode("tty0", 4, 0);
+        case Entry::LastVirtualConsole:
+            return deviceNode("tty63", 4, 63);
         }
+        return {};
+    }
+
+    // The system's own node where it has one, else one made here: what counts is the
+    // device number. Empty, with the test to be skipped, when neither is possible.
+    QString deviceNode(const char *name, unsigned major, unsigned minor) {
+        const dev_t number = makedev(major, minor);
+        const QString system = QStringLiteral("/dev/") + QLatin1String(name);
+        struct stat status {};
+        if (::stat(QFile::encodeName(system).constData(), &status) == 0 &&
+            S_ISCHR(status.st_mode) && status.st_rdev == number) {
+            return system;
+        }
+        const QString made = folder.filePath(QLatin1String(name));
+        if (::mknod(QFile::encodeName(made).constData(), S_IFCHR | 0600, number) == 0) {
+            return made;
+        }
+        missingNode = system;
         return {};
     }
 
@@ -814,6 +860,9 @@ protected:
     SimulatedDevice first;
     SimulatedDevice second;
     SimulatedDevice terminal;
+    SimulatedDevice input;
+    SimulatedDevice error;
+    QString missingNode;
 };
 
 TEST_P(ThePortList, NamesEachEntryAndOpensOnlySerialLines) {
@@ -822,6 +871,9 @@ TEST_P(ThePortList, NamesEachEntryAndOpensOnlySerialLines) {
     for (const Entry entry : list.entries) {
         entries.append(pathOf(entry));
     }
+    if (!missingNode.isEmpty()) {
+        GTEST_SKIP() << "no " << missingNode.toStdString() << " here, and none can be made";
+    }
     setPorts(entries);
     entries.resize(platform::LastSerialPort);
     EXPECT_EQ(platform::serialPortDevices().join(QLatin1Char('\n')).toStdString(),
@@ -829,23 +881,30 @@ TEST_P(ThePortList, NamesEachEntryAndOpensOnlySerialLines) {
 
     std::vector<int> outcomes = list.outcomes;
     outcomes.resize(platform::LastSerialPort, errors::PortUnlisted);
-    EXPECT_EQ(outcomesInTheSessionOf(terminal.path()), outcomes);
+    EXPECT_EQ(outcomesInTheSessionOf(terminal.path(), input.path(), error.path()), outcomes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ThePortList,
-    testing::Values(PortList{"ByPathNames", {Entry::FirstByPath, Entry::SecondByPath}, {0, 0}},
-                    PortList{"EmptyEntriesBesideByPathNames",
-                             {Entry::None, Entry::FirstByPath, Entry::None, Entry::SecondByPath,
-                              Entry::None},
-                             {errors::PortUnlisted, 0, errors::PortUnlisted, 0}},
-                    // Another pseudo-terminal stays a port.
-                    PortList{"TheProgramsOwnTerminal",
-                             {Entry::Tty, Entry::OwnTerminal, Entry::Device},
-                             {errors::NotASerialDevice, errors::NotASerialDevice, 0}},
-                    PortList{"ThePseudoTerminalMultiplexer",
-                             {Entry::Multiplexer, Entry::MultiplexerInPts},
-                             {errors::NotASerialDevice, errors::NotASerialDevice}}),
+    testing::Values(
+        PortList{"ByPathNames", {Entry::FirstByPath, Entry::SecondByPath}, {0, 0}},
+        PortList{"EmptyEntriesBesideByPathNames",
+                 {Entry::None, Entry::FirstByPath, Entry::None, Entry::SecondByPath, Entry::None},
+                 {errors::PortUnlisted, 0, errors::PortUnlisted, 0}},
+        // Another pseudo-terminal stays a port.
+        PortList{"TheProgramsOwnTerminal",
+                 {Entry::Tty, Entry::OwnTerminal, Entry::Device},
+                 {errors::NotASerialDevice, errors::NotASerialDevice, 0}},
+        PortList{"ThePseudoTerminalMultiplexer",
+                 {Entry::Multiplexer, Entry::MultiplexerInPts},
+                 {errors::NotASerialDevice, errors::NotASerialDevice}},
+        // Started from a launcher, or by setsid, with its output on a terminal.
+        PortList{"TerminalsOfTheStandardStreams",
+                 {Entry::StandardInput, Entry::StandardError, Entry::DevStderr, Entry::Device},
+                 {errors::NotASerialDevice, errors::NotASerialDevice, errors::NotASerialDevice, 0}},
+        PortList{"TheConsoleAndTheVirtualConsoles",
+                 {Entry::Console, Entry::FirstVirtualConsole, Entry::LastVirtualConsole},
+                 {errors::NotASerialDevice, errors::NotASerialDevice, errors::NotASerialDevice}}),
     [](const testing::TestParamInfo<PortList> &param) { return std::string(param.param.name); });
 
 TEST(SerialPorts, WithoutPellatinPortsTheSystemDevicesCountInNaturalOrder) {

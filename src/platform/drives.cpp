@@ -2,6 +2,7 @@
 
 #include "platform/filesystemnames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -81,12 +82,9 @@ std::vector<Drive> mountedDrives() {
         return {};
     }
     const QHash<QString, QString> labels = deviceLabels(QStringLiteral("/dev/disk/by-label"));
+    // /dev/mapper/NAME is a link to the node that the labels name.
     return drivesInMountTable(table.readAll(), [&](const QString &device) {
-        // Only a device under /dev is followed to its node (/dev/mapper/NAME is a link):
-        // any other source may name a path on a share that does not answer.
-        return labels.value(device.startsWith(QLatin1String("/dev/"))
-                                ? QFileInfo(device).canonicalFilePath()
-                                : device);
+        return labels.value(QFileInfo(device).canonicalFilePath());
     });
 }
 
@@ -114,7 +112,12 @@ std::vector<Drive> drivesInMountTable(const QByteArray &mountInfo,
         if (isPseudoFileSystem(mount.type) || isSystemMount(mountPoint)) {
             continue;
         }
-        const QString label = labelOf(mount.device);
+        // Only a device under /dev is asked for, and so followed to its node: any other
+        // source may name a path on a share that does not answer, and "/dev/../mnt/x"
+        // leads to one.
+        const QString device = QDir::cleanPath(mount.device);
+        const QString label =
+            device.startsWith(QLatin1String("/dev/")) ? labelOf(device) : QString();
         drives.push_back({mountPoint, QStringLiteral("%1 [%2]").arg(
                                           mountPoint, label.isEmpty() ? mount.device : label)});
     }

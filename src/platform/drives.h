@@ -22,7 +22,8 @@ struct Drive {
 std::vector<Drive> mountedDrives();
 
 // The drives that a mount table lists, given in the form of /proc/self/mountinfo;
-// labelOf gives a device's label, or nothing when it has none.
+// labelOf gives a device's label, or nothing when it has none. It is asked only about
+// sources that lie under /dev once "." and ".." are resolved, and gets them resolved.
 std::vector<Drive> drivesInMountTable(const QByteArray &mountInfo,
                                       const std::function<QString(const QString &device)> &labelOf);
 

@@ -16,7 +16,7 @@ class Error;
 
 // The serial communications control: one port, numbered 1 to 16, opened
 // exclusively. Characters and bytes map one to one through Latin-1. Operations
-// that fail throw platform::Error with one of the numbers above.
+// that fail throw platform::Error with one of the serial control's numbers in error.h.
 class MSComm {
 public:
     // CommEvent after characters have arrived.

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 
@@ -110,19 +111,41 @@ std::optional<dev_t> controllingTerminal() {
     return makedev((number >> 8) & 0xfff, (number & 0xff) | ((number >> 12) & 0xfff00));
 }
 
-// Terminals that lead to no device: what is sent there reaches a user's terminal or a
-// pseudo-terminal made for nobody.
+// The terminal that one of this program's standard streams is on. A program started
+// without a controlling terminal (from a launcher, or by setsid) may still write to one.
+std::optional<QString> standardStreamOn(dev_t device) {
+    constexpr std::array<const char *, 3> streams{"input", "output", "error"};
+    for (int descriptor = 0; descriptor < int(streams.size()); ++descriptor) {
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISCHR(status.st_mode) &&
+            status.st_rdev == device) {
+            return QStringLiteral("the terminal of Pellatin's standard %1")
+                .arg(QLatin1String(streams[descriptor]));
+        }
+    }
+    return std::nullopt;
+}
+
+// Terminals that lead to no device: what is sent there reaches a user's terminal, the
+// screen of a text console or a pseudo-terminal made for nobody.
 std::optional<QString> terminalOfNoLine(dev_t device) {
     if (device == makedev(5, 0)) {
         return QStringLiteral("the terminal of whichever program opens it");
     }
+    if (device == makedev(5, 1)) {
+        return QStringLiteral("the system console");
+    }
     if (device == makedev(5, 2)) {
         return QStringLiteral("the pseudo-terminal multiplexer");
+    }
+    // tty0 to tty63; the serial lines ttyS0 and on follow them under the same major.
+    if (major(device) == 4 && minor(device) < 64) {
+        return QStringLiteral("a virtual console");
     }
     if (device == controllingTerminal()) {
         return QStringLiteral("the terminal Pellatin was started from");
     }
-    return std::nullopt;
+    return standardStreamOn(device);
 }
 
 // Whether the system files a character device with the terminals; unknown for the

@@ -20,7 +20,8 @@ QStringList serialPortDevices();
 
 // Throws platform::Error unless the device names a serial device: a character device
 // that the system files with the terminals, or one it files nowhere (a pseudo-terminal),
-// but neither /dev/tty, nor /dev/ptmx, nor this program's controlling terminal.
+// but neither /dev/tty, /dev/console, /dev/ptmx nor a virtual console, nor this
+// program's controlling terminal or a terminal its standard streams are on.
 // Nothing is opened.
 void requireSerialDevice(const QString &device, const QString &portName);
 

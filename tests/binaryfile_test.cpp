@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -296,15 +297,80 @@ TEST(BinaryFile, AReadErrorFailsTheReadThatMeetsItAndEveryReadAfterUntilClosed) 
     }
 }
 
-TEST(BinaryFile, FileGrowingWhileOpenIsReadToItsLengthAtTheOpen) {
-    const TempLoadFile file("ABC");
-    BinaryFile opened;
-    opened.open(file.path());
-    std::ofstream(file.path(), std::ios::binary | std::ios::app) << "DEF";
+// A toolchain that writes its output in place while the file is sent would otherwise
+// have two files spliced into one.
+TEST(BinaryFile, AFileWrittenToWhileOpenFailsAtTheNextFetchWhileOneReplacedByNameReadsOn) {
+    const std::string bytes = pseudoRandomBytes(300000);
+    const std::string other = pseudoRandomBytes(300001).substr(1);
+    const struct {
+        const char *name;
+        std::function<void(const std::string &path)> change;
+        bool fails;
+    } cases[] = {
+        {"written over in place",
+         [&](const std::string &path) {
+             const int descriptor = ::open(path.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(descriptor, other.data(), other.size(), 0),
+                       static_cast<ssize_t>(other.size()));
+             ::close(descriptor);
+         },
+         true},
+        {"emptied and written again",
+         [&](const std::string &path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << other;
+         },
+         true},
+        {"grown",
+         [](const std::string &path) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << "DEF";
+         },
+         true},
+        {"replaced by a rename",
+         [&](const std::string &path) {
+             std::ofstream(path + ".new", std::ios::binary) << other;
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         },
+         false},
+        {"removed", [](const std::string &path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempLoadFile file(bytes);
+        // A write within the same tick of the system clock as the last one keeps the times.
+        const timespec lastWeek[2] = {{::time(nullptr) - 7 * 24 * 3600, 0},
+                                      {::time(nullptr) - 7 * 24 * 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.path().c_str(), lastWeek, 0), 0);
+        BinaryFile opened;
+        opened.open(file.path());
+        std::string buffer(1000, ' ');
+        opened.read(buffer);
+        c.change(file.path());
 
-    std::string buffer(6, ' ');
-    EXPECT_EQ(opened.read(buffer), 3u);
-    EXPECT_EQ(buffer, "ABC   ");
-    EXPECT_TRUE(opened.eof());
-    EXPECT_EQ(opened.position(), 3);
+        std::string read = buffer;
+        std::optional<platform::Error> failure;
+        while (!failure && !opened.eof()) {
+            try {
+                opened.read(buffer);
+                read += buffer;
+            } catch (const platform::Error &error) {
+                failure = error;
+            }
+        }
+        if (c.fails) {
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->number(), platform::errors::DeviceIO);
+            EXPECT_TRUE(
+                failure->description().endsWith(QStringLiteral("changed since it was opened")))
+                << failure->description().toStdString();
+            // The first block was fetched before the change, the rest of the file after it.
+            EXPECT_GE(read.size(), 100000u);
+            EXPECT_LE(read.size(), 128u * 1024);
+            EXPECT_TRUE(read == bytes.substr(0, read.size()));
+            EXPECT_EQ(testsupport::errorOf([&] { opened.read(buffer); }),
+                      platform::errors::DeviceIO);
+        } else {
+            EXPECT_FALSE(failure.has_value()) << failure->description().toStdString();
+            EXPECT_TRUE(read.substr(0, bytes.size()) == bytes);
+        }
+    }
 }

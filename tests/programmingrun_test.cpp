@@ -16,12 +16,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
+using namespace std::chrono_literals;
 using programming::RunFailure;
 
 namespace {
@@ -29,6 +33,15 @@ namespace {
 const std::string Revision = "<REVISION>\r\nRev 2.1 for test\r\n<REVISION END>\r\n";
 const std::string CommandString = "<COMMAND STRING>\r\nGO\r\n<END COMMAND STRING>\r\n";
 const std::string WorkedExample = Revision + CommandString + "<CODE>\r\nAB\r\n";
+
+// Code bytes that tell one version of a file from another at every place.
+std::string patternedCode(std::size_t size, int version) {
+    std::string code(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        code[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(version) * 101) % 251);
+    }
+    return code;
+}
 
 std::string failureName(RunFailure failure) {
     switch (failure) {
@@ -118,6 +131,39 @@ TEST_F(ProgrammingRunTest, AQorCorvexGetsItsCommandThenItsCodeWithTheProgressOnT
                                         "status ... Waiting For A Reply From The QOR Corvex ...",
                                         "status ", "3000 100 %", "0 0%", "buttons on"}));
     EXPECT_FALSE(page.statusShown);
+}
+
+// A toolchain that writes its output in place while the technician programs: the bytes
+// read before the change still go out, none read after it.
+TEST_F(ProgrammingRunTest, ALoadFileWrittenOverInPlaceMidRunEndsItWithThePrefixOfTheOldFileSent) {
+    const std::string oldCode = patternedCode(512 * 1024, 1);
+    const TempLoadFile file(Revision + "<CODE>\r\n" + oldCode);
+    page.path = file.path();
+    timer.TimerEvent = [&] { programming::raiseTickFlag(timer); };
+    device.setReadRate(500000);
+    std::jthread toolchain([&](std::stop_token stop) {
+        while (device.received().size() < 50000) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        file.rewrite(Revision + "<CODE>\r\n" + patternedCode(oldCode.size(), 2));
+    });
+
+    run();
+    toolchain.request_stop();
+
+    std::vector<std::string> shown;
+    std::copy_if(page.shown.begin(), page.shown.end(), std::back_inserter(shown),
+                 [](const std::string &entry) { return !entry.ends_with(" %"); });
+    EXPECT_EQ(shown, (std::vector<std::string>{"buttons off", "report unavailable", "0 0%",
+                                               "buttons on"}));
+    const QByteArray received = device.received();
+    EXPECT_GE(received.size(), 50000);
+    EXPECT_LT(received.size(), static_cast<qsizetype>(oldCode.size()));
+    EXPECT_TRUE(received == QByteArray::fromStdString(oldCode.substr(0, received.size())))
+        << "the device got bytes of the new file";
 }
 
 // What each end of a run shows, in order: the message, if any, first, then the tail.

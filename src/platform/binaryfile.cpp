@@ -31,7 +31,20 @@ Error openError(const std::string &path, int systemError) {
     return fileError(path, number, std::strerror(systemError));
 }
 
+std::int64_t nanoseconds(const timespec &time) {
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
 } // namespace
+
+BinaryFile::Version BinaryFile::versionOf(const struct stat &info) {
+    return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), info.st_nlink};
+}
+
+bool BinaryFile::Version::writtenSince(const Version &earlier) const {
+    return size != earlier.size || modified != earlier.modified ||
+           (changed != earlier.changed && names == earlier.names);
+}
 
 BinaryFile::~BinaryFile() {
     close();
@@ -76,6 +89,7 @@ void BinaryFile::open(const std::string &path) {
     m_path = path;
     m_descriptor = descriptor;
     m_length = info.st_size;
+    m_version = versionOf(info);
     m_blockSize = static_cast<std::size_t>(std::clamp<std::int64_t>(m_length, 1, BlockSize));
     m_block = std::make_unique_for_overwrite<char[]>(m_blockSize);
 }
@@ -124,6 +138,7 @@ void BinaryFile::close() {
     m_fetched = 0;
     m_position = 0;
     m_length = 0;
+    m_version = {};
     m_eof = false;
     m_failure.reset();
 }
@@ -141,6 +156,7 @@ bool BinaryFile::fetch() {
     for (;;) {
         const ssize_t got = ::read(m_descriptor, m_block.get(), wanted);
         if (got > 0) {
+            requireUnchanged();
             m_end = static_cast<std::size_t>(got);
             m_fetched += got;
             return true;
@@ -149,10 +165,26 @@ bool BinaryFile::fetch() {
         if (got < 0 && systemError == EINTR) {
             continue;
         }
-        m_failure = fileError(m_path, errors::DeviceIO,
-                              got < 0 ? std::strerror(systemError) : "shorter than at the open");
-        throw *m_failure;
+        fail(got < 0 ? std::strerror(systemError) : "shorter than at the open");
     }
+}
+
+// Asked after the read, so that bytes written into the file while it was read count as a
+// change: the write marks the file before its bytes can be read. Replacing or removing the
+// file by name leaves the open file as it was.
+void BinaryFile::requireUnchanged() {
+    struct stat info {};
+    if (::fstat(m_descriptor, &info) != 0) {
+        fail(std::strerror(errno));
+    }
+    if (versionOf(info).writtenSince(m_version)) {
+        fail("changed since it was opened");
+    }
+}
+
+void BinaryFile::fail(const std::string &reason) {
+    m_failure = fileError(m_path, errors::DeviceIO, reason);
+    throw *m_failure;
 }
 
 void BinaryFile::throwIfFailed() const {

@@ -10,14 +10,17 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace platform {
 
 // A file opened for reading its bytes as they are, read-only and without a lock.
 // Reads come from a large block fetched from the system, so a read of one byte costs
-// no system call. The file ends at the length it had at the open: bytes it gains later
-// are not read. A read that fails before that end, or finds the file shorter than it
-// was, throws platform::Error (DeviceIO), and so does every read after it until the
-// close: a failure is never taken for the end of the file.
+// no system call. The file ends at the length it had at the open. A read that fails
+// before that end, finds the file shorter than it was, or finds it written to since the
+// open (its size or times changed) throws platform::Error (DeviceIO), and so does every
+// read after it until the close: a failure is never taken for the end of the file, and
+// no byte of a file written over while it is read is handed out as the file's own.
 class BinaryFile {
 public:
     BinaryFile() = default;
@@ -54,7 +57,22 @@ public:
     void close();
 
 private:
+    // What the system keeps of the file that changes whenever it is written to: its size
+    // and its modification and change times, in nanoseconds. Its count of names is kept
+    // because renaming another file over it, or removing it, marks its change time too.
+    struct Version {
+        std::int64_t size = 0;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        std::uint64_t names = 0;
+
+        bool writtenSince(const Version &earlier) const;
+    };
+
+    static Version versionOf(const struct stat &info);
     bool fetch();
+    void requireUnchanged();
+    [[noreturn]] void fail(const std::string &reason);
     void throwIfFailed() const;
 
     std::string m_path;
@@ -66,6 +84,7 @@ private:
     std::int64_t m_fetched = 0;
     std::int64_t m_position = 0;
     std::int64_t m_length = 0;
+    Version m_version;
     bool m_eof = false;
     std::optional<Error> m_failure;
 };

@@ -253,6 +253,29 @@ INSTANTIATE_TEST_SUITE_P(
                {"buttons off", "status ... Waiting For A Reply From The QOR Corvex ...", "status ",
                 "report no reply", "0 0%", "buttons on"},
                QByteArray("GO")},
+        // The answer to an earlier run that gave up on it came while the port was closed,
+        // and this run's command gets none.
+        Ending{"AReplyWaitingBeforeTheCommand",
+               WorkedExample,
+               true,
+               [](RecordingPage &, SimulatedDevice &device, const TempLoadFile &) {
+                   device.sendWhileClosed("FLASH CLEAR");
+                   ASSERT_EQ(device.waitingAtPort(), 11);
+               },
+               {"buttons off", "status ... Waiting For A Reply From The QOR Corvex ...", "status ",
+                "report no reply", "0 0%", "buttons on"},
+               QByteArray("GO")},
+        // A boot banner sent while the port was closed does not spoil the true reply.
+        Ending{"ABannerWaitingBeforeTheCommand",
+               WorkedExample,
+               true,
+               [](RecordingPage &, SimulatedDevice &device, const TempLoadFile &) {
+                   device.sendWhileClosed("BOOT 1.0\r\n");
+                   device.answer("GO", {"FLASH CLEAR"});
+               },
+               {"buttons off", "status ... Waiting For A Reply From The QOR Corvex ...", "status ",
+                "0 0%", "buttons on"},
+               QByteArray("GOAB\r\n ")},
         Ending{"NoCode", Revision + CommandString, false, {}, resetAfter("unusable"), QByteArray()},
         // Two identical adapters are told apart by their place on the bus alone, and
         // every such name holds colons.

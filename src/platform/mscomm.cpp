@@ -164,6 +164,9 @@ void MSComm::openPort() {
             errors::PortOpenFailed,
             QStringLiteral("%1 cannot be opened: %2.").arg(portName(), m_port->errorString()));
     }
+    // A port freshly opened starts empty: what came while it was closed (a reply to an
+    // earlier run, a boot banner) must not pass for the answer to what is sent next.
+    m_port->clear(QSerialPort::Input);
     m_lockDescriptor = descriptor;
     ++m_session;
 }

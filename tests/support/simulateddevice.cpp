@@ -110,6 +110,17 @@ void SimulatedDevice::send(const QByteArray &bytes) {
     wake();
 }
 
+void SimulatedDevice::sendWhileClosed(const QByteArray &bytes) {
+    termios settings{};
+    ::tcgetattr(m_slave, &settings);
+    ::cfmakeraw(&settings);
+    ::tcsetattr(m_slave, TCSANOW, &settings);
+    send(bytes);
+    for (int wait = 0; waitingAtPort() < bytes.size() && wait < 1000; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void SimulatedDevice::talkBack(int bytesPerByte) {
     std::lock_guard lock(m_mutex);
     m_talkBack = bytesPerByte;

@@ -48,6 +48,9 @@ public:
     // Sends at once. Send only while the program has the port open: before that
     // the slave is a terminal that echoes.
     void send(const QByteArray &bytes);
+    // Sends while the program has the port closed, on a line that keeps what comes and
+    // echoes nothing, as some adapters do; returns once the bytes wait at the port.
+    void sendWhileClosed(const QByteArray &bytes);
     // Like a boot loader that echoes and prints: for every byte it reads, sends this many
     // bytes of text, as fast as the line takes them; 0: quiet again. What it has still
     // to say when the program closes the port is lost, as on a real line.

@@ -125,6 +125,42 @@ TEST_F(Lists, ADoubleClickOnASubFolderMovesIntoIt) {
     EXPECT_EQ(changes, 1);
 }
 
+// A link counts as what it leads to; a dangling one and a named pipe as neither list's.
+TEST_F(Lists, ALinkIsListedAsWhatItLeadsTo) {
+    struct Row {
+        const char *name;
+        // The link's target; none for a named pipe.
+        const char *target;
+        bool folder;
+        bool file;
+    };
+    const Row rows[] = {{"QORC5.HEX", "QORC2.HEX", false, true},
+                        {"QORC6.HEX", "sub", true, false},
+                        {"QORC7.HEX", "gone", false, false},
+                        {"QORC8.HEX", nullptr, false, false}};
+    for (const Row &row : rows) {
+        const QString path = folder.filePath(QString::fromLatin1(row.name));
+        if (row.target != nullptr) {
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(row.target), path));
+        } else {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+    }
+    controls::FileListBox files(&form, QStringLiteral("FileList"), {0, 0, 1500, 1500}, 8.25f);
+    files.setPattern(QStringLiteral("QORC*.HEX"));
+    files.setPath(folder.path());
+    controls::DirListBox folders(&form, QStringLiteral("DirList"), {0, 0, 1500, 1500}, 8.25f);
+    folders.setPath(folder.path());
+    for (const Row &row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        EXPECT_EQ(!files.findItems(name, Qt::MatchExactly).empty(), row.file) << row.name;
+        EXPECT_EQ(!folders.findItems(QStringLiteral(" ") + name, Qt::MatchEndsWith).empty(),
+                  row.folder)
+            << row.name;
+    }
+    EXPECT_EQ(files.ListCount(), 3) << "qorc1.hex, QORC2.HEX and the link to it";
+}
+
 // Names whose bytes are not UTF-8, as a stick written on another system may hold.
 TEST_F(Lists, NamesThatAreNotUtf8AreShownReadableAndKeepTheirBytes) {
     const std::string root = platform::bytesOfName(folder.path()).toStdString();

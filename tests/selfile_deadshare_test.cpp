@@ -1,7 +1,7 @@
 // The file page on a machine with a network share whose server has gone: a FUSE mount
 // that never answers stands in for it. The page runs in a child process with a mount
-// namespace of its own, so that a freeze fails the test at a deadline and the mount
-// never reaches the rest of the machine.
+// namespace of its own, so that a freeze fails the test at a deadline and the mounts
+// never reach the rest of the machine.
 #include "forms/exitsequence.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,27 +23,91 @@
 #include <string>
 
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char BehindADeadShare[] = "--behind-a-dead-share";
-// The child's status when this machine cannot make the mount.
+// The child's status when this machine cannot make the mounts.
 constexpr int CannotMount = 77;
 
-// Mounts a FUSE file system at share whose server never answers: nothing ever reads
-// the device's end of it. The mount lives in a namespace of this process's own, which
-// must be made before any thread starts. Empty when it worked, else why not.
-std::string mountDeadShare(const std::string &share) {
-    const auto failed = [](const char *step) { return step + std::string(": ") + strerror(errno); };
+std::string failed(const std::string &step) {
+    return step + ": " + strerror(errno);
+}
+
+// A descriptor closed with its scope.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor)
+        : m_descriptor(descriptor) {}
+    ~Descriptor() {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Gives this process a mount namespace of its own, which must be made before any
+// thread starts. Empty when it worked, else why not; as are the mounts below.
+std::string makeOwnMounts() {
     if (::unshare(CLONE_NEWNS) != 0) {
         return failed("unshare");
     }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return failed("making the mounts private");
     }
+    return {};
+}
+
+// Mounts an ext2 image at folder through a free loop device, which lets go of the
+// image when the mount goes with this process's namespace.
+std::string mountImage(const std::string &image, const std::string &folder) {
+    const Descriptor control(::open("/dev/loop-control", O_RDWR | O_CLOEXEC));
+    const Descriptor file(::open(image.c_str(), O_RDWR | O_CLOEXEC));
+    if (control.get() < 0 || file.get() < 0) {
+        return failed(control.get() < 0 ? "/dev/loop-control" : image);
+    }
+    // Another process may take the free device between the question and the claim.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int number = ::ioctl(control.get(), LOOP_CTL_GET_FREE);
+        if (number < 0) {
+            return failed("no free loop device");
+        }
+        const std::string device = "/dev/loop" + std::to_string(number);
+        const Descriptor loop(::open(device.c_str(), O_RDWR | O_CLOEXEC));
+        if (loop.get() < 0) {
+            return failed(device);
+        }
+        loop_config config{};
+        config.fd = static_cast<unsigned>(file.get());
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(loop.get(), LOOP_CONFIGURE, &config) != 0) {
+            if (errno == EBUSY) {
+                continue;
+            }
+            return failed("attaching the image to " + device);
+        }
+        if (::mount(device.c_str(), folder.c_str(), "ext2", MS_NOSUID | MS_NODEV, nullptr) != 0) {
+            return failed("mounting the image");
+        }
+        return {};
+    }
+    return "every free loop device was taken first";
+}
+
+// Mounts a FUSE file system at share whose server never answers: nothing ever reads
+// the device's end of it.
+std::string mountDeadShare(const std::string &share) {
     const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fuse < 0) {
         return failed("/dev/fuse");
@@ -55,26 +120,54 @@ std::string mountDeadShare(const std::string &share) {
     return {};
 }
 
-// What the file page shows: its folder, then the files listed.
+// What the file page shows: its folder, the files and then the sub-folders listed.
 void report(const forms::SelFile &selFile) {
     std::cout << "folder " << selFile.DirList.Path().toStdString() << "\nfiles";
     for (int index = 0; index < selFile.FileList.ListCount(); ++index) {
         std::cout << ' ' << selFile.FileList.List(index).toStdString();
     }
+    std::cout << "\nfolders";
+    for (int row = selFile.DirList.currentRow() + 1; row < selFile.DirList.count(); ++row) {
+        std::cout << ' ' << selFile.DirList.item(row)->text().trimmed().toStdString();
+    }
     std::cout << std::endl;
 }
 
-// The child: starts the pages in the working folder behind the dead share, chooses
-// the QOR 4710, moves the folder list into a sub-folder and opens the drive list,
-// reporting what the page shows after each step.
-int useTheFilePageBehindADeadShare(int argc, char *argv[], const std::string &place) {
-    const std::string why = mountDeadShare(place + "/share");
+// The threads of this process asleep where only a fatal signal wakes them: here the
+// look-ups that the dead share never answers.
+int threadsAsleepForGood() {
+    const QString tasks = QStringLiteral("/proc/self/task/");
+    int asleep = 0;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + task + QStringLiteral("/stat"));
+        if (status.open(QIODevice::ReadOnly)) {
+            const QByteArray line = status.readAll();
+            asleep += line.mid(line.lastIndexOf(')') + 2, 1) == "D" ? 1 : 0;
+        }
+    }
+    return asleep;
+}
+
+// The child: makes its mounts, starts the pages in the working folder, chooses the
+// QOR 4710, moves the folder list into a sub-folder and opens the drive list,
+// reporting what the page shows after each step, and at last how many look-ups are
+// still waiting on the share.
+int useTheFilePageBehindADeadShare(int argc, char *argv[]) {
+    const std::string work = argv[2];
+    const std::string share = argv[3];
+    std::string why = makeOwnMounts();
+    if (why.empty() && argc > 4) {
+        why = mountImage(argv[4], work);
+    }
+    if (why.empty()) {
+        why = mountDeadShare(share);
+    }
     if (!why.empty()) {
         std::cout << why << std::endl;
         return CannotMount;
     }
-    if (::chdir((place + "/work").c_str()) != 0) {
-        std::cerr << "no working folder " << place << "/work\n";
+    if (::chdir(work.c_str()) != 0) {
+        std::cerr << "no working folder " << work << '\n';
         return 1;
     }
     QApplication application(argc, argv);
@@ -99,6 +192,7 @@ int useTheFilePageBehindADeadShare(int argc, char *argv[], const std::string &pl
         std::cout << "drive " << selFile.DiskDrive.itemText(index).toStdString() << '\n';
     }
     selFile.DiskDrive.hidePopup();
+    std::cout << "waiting " << threadsAsleepForGood() << std::endl;
     forms::unloadPages();
     testsupport::flushUnloadedForms();
     return 0;
@@ -109,7 +203,35 @@ void touch(const QString &path) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-TEST(FilePageBehindADeadShare, ListsTheWorkingFolderAndChangesFoldersOnTheLocalDisk) {
+// The load files and the rest that a working folder holds of its own.
+void fillWorkingFolder(const QString &folder) {
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    touch(folder + QStringLiteral("/QOR4A.HEX"));
+    touch(folder + QStringLiteral("/notes.txt"));
+    touch(folder + QStringLiteral("/sub/QOR4S.HEX"));
+}
+
+struct Machine {
+    const char *name;
+    // The working folder on a disk whose file system keeps no entry types (ext2 made
+    // without them), the share mounted on its sub-folder "nas"; else on the machine's
+    // own disk, with a link to a folder and one to a file in the share.
+    bool diskWithoutEntryTypes;
+    // What the file page shows of the working folder, and how many look-ups the share
+    // keeps waiting in the end: one a path, however often the folder is listed.
+    const char *files;
+    const char *folders;
+    int waiting;
+};
+
+void PrintTo(const Machine &machine, std::ostream *out) {
+    *out << machine.name;
+}
+
+class FilePageBehindADeadShare : public testing::TestWithParam<Machine> {};
+
+TEST_P(FilePageBehindADeadShare, ListsTheWorkingFolderAndChangesFoldersOnTheLocalDisk) {
+    const Machine &machine = GetParam();
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to mount a file system";
     }
@@ -119,15 +241,48 @@ TEST(FilePageBehindADeadShare, ListsTheWorkingFolderAndChangesFoldersOnTheLocalD
     const QTemporaryDir place;
     ASSERT_TRUE(place.isValid());
     const QString work = place.filePath(QStringLiteral("work"));
-    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/sub")));
-    ASSERT_TRUE(QDir().mkpath(place.filePath(QStringLiteral("share"))));
-    touch(work + QStringLiteral("/QOR4A.HEX"));
-    touch(work + QStringLiteral("/notes.txt"));
-    touch(work + QStringLiteral("/sub/QOR4S.HEX"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    QStringList arguments{QString::fromLatin1(BehindADeadShare), work};
+    if (machine.diskWithoutEntryTypes) {
+        if (::access("/dev/loop-control", R_OK | W_OK) != 0) {
+            GTEST_SKIP() << "no /dev/loop-control here";
+        }
+        const QString mkfs = QStandardPaths::findExecutable(
+            QStringLiteral("mkfs.ext2"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty()) {
+            GTEST_SKIP() << "no mkfs.ext2 here";
+        }
+        const QString tree = place.filePath(QStringLiteral("tree"));
+        fillWorkingFolder(tree);
+        ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/nas")));
+        const QString image = place.filePath(QStringLiteral("disk.img"));
+        QProcess make;
+        make.setProcessChannelMode(QProcess::MergedChannels);
+        make.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-O"), QStringLiteral("^filetype"),
+                          QStringLiteral("-d"), tree, image, QStringLiteral("1M")});
+        if (!make.waitForFinished(10000) || make.exitCode() != 0) {
+            GTEST_SKIP() << "mkfs.ext2 failed: " << make.readAll().toStdString();
+        }
+        arguments << work + QStringLiteral("/nas") << image;
+    } else {
+        fillWorkingFolder(work);
+        const QString share = place.filePath(QStringLiteral("share"));
+        ASSERT_TRUE(QDir().mkpath(share));
+        ASSERT_TRUE(QFile::link(share, work + QStringLiteral("/nas")));
+        ASSERT_TRUE(QFile::link(share + QStringLiteral("/QOR4X.HEX"),
+                                work + QStringLiteral("/QOR4LINK.HEX")));
+        arguments << share;
+    }
 
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(BehindADeadShare), place.path()});
+    // LeakSanitizer stops every thread before it looks for leaks, and a thread asleep
+    // on the dead share never stops: the check would wait for ever.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":detect_leaks=0"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     // The freeze lasts as long as the share does not answer, which here is for ever;
     // the page needs well under a second of this.
     const bool finished = child.waitForFinished(10000);
@@ -139,27 +294,38 @@ TEST(FilePageBehindADeadShare, ListsTheWorkingFolderAndChangesFoldersOnTheLocalD
     ASSERT_TRUE(finished) << "the program froze behind the dead share after showing:\n"
                           << shown.toStdString();
     if (child.exitCode() == CannotMount) {
-        GTEST_SKIP() << "cannot mount a FUSE file system here: " << shown.toStdString();
+        GTEST_SKIP() << "cannot make the mounts here: " << shown.toStdString();
     }
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 
     const QStringList lines = shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 4) << shown.toStdString();
+    ASSERT_GE(lines.size(), 7) << shown.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("folder ") + work);
-    EXPECT_EQ(lines[1], QStringLiteral("files QOR4A.HEX"));
-    EXPECT_EQ(lines[2], QStringLiteral("folder ") + work + QStringLiteral("/sub"));
-    EXPECT_EQ(lines[3], QStringLiteral("files QOR4S.HEX"));
-    EXPECT_TRUE(lines.contains(
-        QStringLiteral("drive %1 [deadshare]").arg(place.filePath(QStringLiteral("share")))))
+    EXPECT_EQ(lines[1], QStringLiteral("files ") + QString::fromLatin1(machine.files));
+    EXPECT_EQ(lines[2], QStringLiteral("folders ") + QString::fromLatin1(machine.folders));
+    EXPECT_EQ(lines[3], QStringLiteral("folder ") + work + QStringLiteral("/sub"));
+    EXPECT_EQ(lines[4], QStringLiteral("files QOR4S.HEX"));
+    EXPECT_EQ(lines[5], QStringLiteral("folders"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("drive %1 [deadshare]").arg(arguments[2])))
         << "the dead share is a drive, listed from the mount table alone:\n"
         << shown.toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("waiting %1").arg(machine.waiting));
 }
+
+// A link that has not answered may lead to a folder or to a file: the folder list
+// shows it as one, and the file list as the other where its name matches the mask.
+INSTANTIATE_TEST_SUITE_P(
+    Machines, FilePageBehindADeadShare,
+    testing::Values(
+        Machine{"LinksIntoTheShare", false, "QOR4A.HEX QOR4LINK.HEX", "nas QOR4LINK.HEX sub", 2},
+        Machine{"ShareOnADiskWithoutEntryTypes", true, "QOR4A.HEX", "lost+found nas sub", 1}),
+    [](const testing::TestParamInfo<Machine> &row) { return std::string(row.param.name); });
 
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (argc > 2 && std::strcmp(argv[1], BehindADeadShare) == 0) {
-        return useTheFilePageBehindADeadShare(argc, argv, argv[2]);
+    if (argc > 3 && std::strcmp(argv[1], BehindADeadShare) == 0) {
+        return useTheFilePageBehindADeadShare(argc, argv);
     }
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -96,13 +96,12 @@ void FileListBox::Refresh() {
     QSignalBlocker quiet(this);
     clear();
     const std::vector<platform::FolderEntry> files =
-        platform::readFolder(m_path, platform::EntryKind::RegularFile)
-            .value_or(std::vector<platform::FolderEntry>());
+        platform::readFolder(m_path, platform::EntryKind::RegularFile, [&](const QString &shown) {
+            return mask.matches(shown);
+        }).value_or(std::vector<platform::FolderEntry>());
     for (const platform::FolderEntry &file : files) {
-        if (mask.matches(file.shown)) {
-            auto *entry = new QListWidgetItem(file.shown, this);
-            entry->setData(NameRole, file.name);
-        }
+        auto *entry = new QListWidgetItem(file.shown, this);
+        entry->setData(NameRole, file.name);
     }
     setCurrentRow(-1);
 }

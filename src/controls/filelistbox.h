@@ -12,8 +12,9 @@
 namespace controls {
 
 // The file list: the regular, non-hidden files of a folder whose names match
-// the pattern, sorted by name. Path, FileName and List hold names as the file
-// system does (filesystemnames.h); the entries show them as shownName does.
+// the pattern, sorted by name; only those names are looked up (readFolder).
+// Path, FileName and List hold names as the file system does
+// (filesystemnames.h); the entries show them as shownName does.
 class FileListBox : public QListWidget {
 public:
     FileListBox(QWidget *form, const QString &name, const TwipsRect &place, float fontPoints);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,9 +17,17 @@ struct FolderEntry {
 
 enum class EntryKind { RegularFile, Folder };
 
-// The entries of one kind in a folder that are not hidden (a name starting with "."),
-// links followed, sorted by the shown name without regard to case, then with it;
-// nothing when the folder cannot be read.
-std::optional<std::vector<FolderEntry>> readFolder(const QString &folder, EntryKind kind);
+// The longest one listing waits on the look-ups of links and of entries whose kind
+// the folder does not keep (some file systems keep none).
+constexpr std::chrono::milliseconds ListingLookUpBound{500};
+
+// The entries of one kind in a folder that are not hidden (a name starting with ".")
+// and whose shown name nameWanted takes, when given; sorted by the shown name without
+// regard to case, then with it; nothing when the folder cannot be read. A link is of
+// the kind of what it leads to. Only names taken are looked up, and one that has not
+// answered within the bound is taken to be of the kind asked for, as it may be.
+std::optional<std::vector<FolderEntry>>
+readFolder(const QString &folder, EntryKind kind,
+           const std::function<bool(const QString &shown)> &nameWanted = {});
 
 } // namespace platform

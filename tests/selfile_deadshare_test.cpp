@@ -3,6 +3,7 @@
 // namespace of its own, so that a freeze fails the test at a deadline and the mounts
 // never reach the rest of the machine.
 #include "forms/exitsequence.h"
+#include "forms/selcom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
 #include "support/mouse.h"
@@ -192,23 +193,29 @@ int useTheFilePageBehindADeadShare(int argc, char *argv[]) {
         std::cout << "drive " << selFile.DiskDrive.itemText(index).toStdString() << '\n';
     }
     selFile.DiskDrive.hidePopup();
+
+    selFile.FileList.setListIndex(0);
+    testsupport::click(&selFile.NextButton(0));
+    std::cout << "port page " << (forms::SelCom::instance().isVisible() ? "shown" : "not shown")
+              << '\n';
     std::cout << "waiting " << threadsAsleepForGood() << std::endl;
     forms::unloadPages();
     testsupport::flushUnloadedForms();
     return 0;
 }
 
-void touch(const QString &path) {
+void write(const QString &path, const QByteArray &bytes = {}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // The load files and the rest that a working folder holds of its own.
 void fillWorkingFolder(const QString &folder) {
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
-    touch(folder + QStringLiteral("/QOR4A.HEX"));
-    touch(folder + QStringLiteral("/notes.txt"));
-    touch(folder + QStringLiteral("/sub/QOR4S.HEX"));
+    write(folder + QStringLiteral("/QOR4A.HEX"));
+    write(folder + QStringLiteral("/notes.txt"));
+    write(folder + QStringLiteral("/sub/QOR4S.HEX"), "<REVISION>\r\nRev 1\r\n<REVISION END>\r\n");
 }
 
 struct Machine {
@@ -281,6 +288,8 @@ TEST_P(FilePageBehindADeadShare, ListsTheWorkingFolderAndChangesFoldersOnTheLoca
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) +
                            QStringLiteral(":detect_leaks=0"));
+    // No port to try: the port page shows its message, and nothing is opened.
+    environment.insert(QStringLiteral("PELLATIN_PORTS"), QString());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     // The freeze lasts as long as the share does not answer, which here is for ever;
@@ -309,6 +318,7 @@ TEST_P(FilePageBehindADeadShare, ListsTheWorkingFolderAndChangesFoldersOnTheLoca
     EXPECT_TRUE(lines.contains(QStringLiteral("drive %1 [deadshare]").arg(arguments[2])))
         << "the dead share is a drive, listed from the mount table alone:\n"
         << shown.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("port page shown"))) << shown.toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("waiting %1").arg(machine.waiting));
 }
 

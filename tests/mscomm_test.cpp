@@ -1,8 +1,12 @@
 #include "platform/doevents.h"
+#include "platform/endsignals.h"
+#include "platform/error.h"
 #include "platform/mscomm.h"
 #include "platform/serialports.h"
+#include "platform/standarderror.h"
 #include "support/errorof.h"
 #include "support/simulateddevice.h"
+#include "support/standarderror.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -136,8 +140,9 @@ int holdPort(int argc, char *argv[]) {
 
 // Another program, the leader of a session whose controlling terminal is the given
 // pseudo-terminal, as a program started from a terminal is: tries ports 1 to 16 in turn
-// and prints the outcome of each, 0 for a port that opened.
+// as the port page does, and prints the outcome of each, 0 for a port that opened.
 int tryPorts(int argc, char *argv[]) {
+    platform::ignoreBrokenPipes();
     const int terminal = argc > 2 ? ::open(argv[2], O_RDWR | O_NOCTTY) : -1;
     if (terminal < 0 || ::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) {
         std::puts("-1");
@@ -147,23 +152,43 @@ int tryPorts(int argc, char *argv[]) {
     MSComm comm;
     for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
         comm.setCommPort(port);
-        std::printf("%d ", errorOf([&] { comm.setPortOpen(true); }));
+        int outcome = 0;
+        platform::attempt([&] { comm.setPortOpen(true); },
+                          [&](const platform::Error &error) {
+                              outcome = error.number();
+                              if (outcome != errors::PortUnlisted) {
+                                  platform::noteOnStandardError(error);
+                              }
+                          });
+        std::printf("%d ", outcome);
         comm.setPortOpen(false);
     }
     std::puts("");
     return 0;
 }
 
-std::vector<int> outcomesInTheSessionOf(const QString &terminal) {
+// What the other program met around the port scan.
+enum class Situation { Usual, NoReaderOnStandardError };
+
+struct Session {
+    std::vector<int> outcomes;
+    bool endedNormally;
+};
+
+Session sessionOf(const QString &terminal, Situation situation) {
     QProcess program;
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(TryPorts), terminal});
-    program.waitForFinished(10000);
+    QStringList arguments{QString::fromLatin1(TryPorts), terminal};
+    if (situation == Situation::NoReaderOnStandardError) {
+        testsupport::withNoReaderOnStandardError(program);
+    }
+    program.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool finished = program.waitForFinished(10000);
     std::vector<int> outcomes;
     for (const QByteArray &outcome : program.readAllStandardOutput().simplified().split(' ')) {
         outcomes.push_back(outcome.toInt());
     }
-    return outcomes;
+    return {outcomes,
+            finished && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0};
 }
 
 class OtherProgram {
@@ -769,6 +794,7 @@ struct PortList {
     const char *name;
     std::vector<Entry> entries;
     std::vector<int> outcomes; // of ports 1, 2, 3 ...; the ports after them are unlisted
+    Situation situation = Situation::Usual;
 };
 
 void PrintTo(const PortList &list, std::ostream *out) {
@@ -827,9 +853,11 @@ TEST_P(ThePortList, NamesEachEntryAndOpensOnlySerialLines) {
     EXPECT_EQ(platform::serialPortDevices().join(QLatin1Char('\n')).toStdString(),
               entries.join(QLatin1Char('\n')).toStdString());
 
+    const Session session = sessionOf(terminal.path(), list.situation);
     std::vector<int> outcomes = list.outcomes;
     outcomes.resize(platform::LastSerialPort, errors::PortUnlisted);
-    EXPECT_EQ(outcomesInTheSessionOf(terminal.path()), outcomes);
+    EXPECT_EQ(session.outcomes, outcomes);
+    EXPECT_TRUE(session.endedNormally);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -845,7 +873,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {errors::NotASerialDevice, errors::NotASerialDevice, 0}},
                     PortList{"ThePseudoTerminalMultiplexer",
                              {Entry::Multiplexer, Entry::MultiplexerInPts},
-                             {errors::NotASerialDevice, errors::NotASerialDevice}}),
+                             {errors::NotASerialDevice, errors::NotASerialDevice}},
+                    // The reasons go to standard error, whose reader has gone.
+                    PortList{"NoReaderOnStandardError",
+                             {Entry::Tty, Entry::Multiplexer, Entry::Device},
+                             {errors::NotASerialDevice, errors::NotASerialDevice, 0},
+                             Situation::NoReaderOnStandardError}),
     [](const testing::TestParamInfo<PortList> &param) { return std::string(param.param.name); });
 
 TEST(SerialPorts, WithoutPellatinPortsTheSystemDevicesCountInNaturalOrder) {

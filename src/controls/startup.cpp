@@ -1,5 +1,7 @@
 #include "controls/startup.h"
 
+#include "platform/endsignals.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
@@ -51,6 +53,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 } // namespace
 
 int run(int &argc, char **argv, const std::function<void()> &showStartUpForm) {
+    platform::ignoreBrokenPipes();
     chooseWindowSystem();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication application(argc, argv);

@@ -7,6 +7,7 @@
 #include "support/errorof.h"
 #include "support/simulateddevice.h"
 #include "support/standarderror.h"
+#include "support/waits.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,6 +38,7 @@
 using namespace std::chrono_literals;
 using platform::MSComm;
 using testsupport::errorOf;
+using testsupport::waitWithoutEvents;
 namespace errors = platform::errors;
 
 namespace {
@@ -79,18 +80,6 @@ bool runEventsUntilAllRead(const SimulatedDevice &device, const std::function<vo
             return false;
         }
     }
-}
-
-// Waits for the device thread or the kernel while no event of ours runs.
-bool waitWithoutEvents(const std::function<bool()> &condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 QByteArray everyByteValue() {

@@ -52,7 +52,8 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-int run(int &argc, char **argv, const std::function<void()> &showStartUpForm) {
+int run(int &argc, char **argv, const std::function<void()> &showStartUpForm,
+        const std::function<void(int signal)> &endBySignal) {
     platform::ignoreBrokenPipes();
     chooseWindowSystem();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
@@ -64,6 +65,7 @@ int run(int &argc, char **argv, const std::function<void()> &showStartUpForm) {
                           held.text);
     }
     s_held.clear();
+    platform::watchEndSignals(endBySignal);
     QApplication::setApplicationName(QStringLiteral("Pellatin"));
     showStartUpForm();
     return QApplication::exec();

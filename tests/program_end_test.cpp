@@ -1,6 +1,6 @@
-// The program ended in the middle of a programming run by a signal that ends a session.
-// The test binary runs itself again as the program, through the program's own start-up,
-// and programs the simulated device until the end comes.
+// The program ended in the middle of a programming run: by a signal that ends a session,
+// or by its display going away. The test binary runs itself again as the program, through
+// the program's own start-up, and programs the simulated device until the end comes.
 #include "controls/startup.h"
 #include "forms/exitsequence.h"
 #include "forms/program.h"
@@ -18,10 +18,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -99,9 +102,13 @@ std::string bySignal(int signal) {
     return std::string("ended by signal ") + strsignal(signal);
 }
 
+std::string withStatus(int status) {
+    return "ended with status " + std::to_string(status);
+}
+
 std::string statusText(int waitStatus) {
     return WIFSIGNALED(waitStatus) ? bySignal(WTERMSIG(waitStatus))
-                                   : "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
+                                   : withStatus(WEXITSTATUS(waitStatus));
 }
 
 // What the device has received once the line holds nothing more for it.
@@ -117,6 +124,20 @@ QByteArray receivedOnceTheLineIsEmpty(const SimulatedDevice &device) {
     return received;
 }
 
+// This process's environment with the variables given as NAME=value in place of its own.
+std::vector<std::string> environmentWith(const std::vector<std::string> &variables) {
+    std::vector<std::string> environment = variables;
+    for (char **variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(variables.begin(), variables.end(),
+                         [&](const std::string &given) { return given.starts_with(name); })) {
+            environment.push_back(entry);
+        }
+    }
+    return environment;
+}
+
 std::vector<char *> pointersTo(std::vector<std::string> &texts) {
     std::vector<char *> pointers;
     for (std::string &text : texts) {
@@ -129,14 +150,17 @@ std::vector<char *> pointersTo(std::vector<std::string> &texts) {
 // The program with a programming run in progress, port 1 the device.
 class RunningProgram {
 public:
-    RunningProgram(const TempLoadFile &file, bool ignoringHangUp) {
+    RunningProgram(const TempLoadFile &file, bool ignoringHangUp,
+                   const std::vector<std::string> &variables = {}) {
         std::vector<std::string> arguments{QCoreApplication::applicationFilePath().toStdString(),
                                            ProgramUntilEnded, file.folder(), file.fileName()};
         if (ignoringHangUp) {
             arguments.push_back(IgnoringHangUp);
         }
+        std::vector<std::string> environment = environmentWith(variables);
         const std::vector<char *> argv = pointersTo(arguments);
-        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        const std::vector<char *> envp = pointersTo(environment);
+        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
             m_pid = -1;
         }
     }
@@ -258,6 +282,33 @@ TEST_F(AnEndMidRun, ASignalIgnoredFromTheStartStaysIgnored) {
 
     program.signal(SIGTERM);
     expectEnded(program, bySignal(SIGTERM));
+}
+
+// Qt's X11 plugin ends the program with exit(1) when the X server goes away, as it does at
+// the end of many a session.
+TEST_F(AnEndMidRun, TheDisplayGoneClosesThePortOnTheWayOut) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        GTEST_SKIP() << "no Xvfb here";
+    }
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    while (!server.canReadLine() && server.waitForReadyRead(10000)) {
+    }
+    bool started = false;
+    const int display = server.readLine().trimmed().toInt(&started);
+    ASSERT_TRUE(started) << "Xvfb did not start";
+
+    RunningProgram program(file, false,
+                           {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + std::to_string(display)});
+    awaitTransfer(program, EndAfter);
+    if (HasFatalFailure()) {
+        return;
+    }
+    server.kill();
+    server.waitForFinished();
+    expectEnded(program, withStatus(1));
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -22,6 +24,27 @@
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+void closeOpenPorts();
+
+// The ports open now. A program that ends by exit() from inside Qt (its X11 plugin does
+// so when the display goes away) closes them on the way out, and Qt's lock files with
+// them; made before the handler is registered, so that they outlive its call.
+std::set<MSComm *> &openPorts() {
+    static std::set<MSComm *> ports;
+    [[maybe_unused]] static const bool closedAtExit = std::atexit(closeOpenPorts) == 0;
+    return ports;
+}
+
+void closeOpenPorts() {
+    for (MSComm *comm : std::set(openPorts())) {
+        comm->setPortOpen(false);
+    }
+}
+
+} // namespace
 
 MSComm::MSComm()
     : m_port(std::make_unique<QSerialPort>()) {
@@ -165,10 +188,12 @@ void MSComm::openPort() {
             QStringLiteral("%1 cannot be opened: %2.").arg(portName(), m_port->errorString()));
     }
     m_lockDescriptor = descriptor;
+    openPorts().insert(this);
     ++m_session;
 }
 
 void MSComm::release() {
+    openPorts().erase(this);
     ++m_session;
     m_receivePosted = false;
     m_input.clear();

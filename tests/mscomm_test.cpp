@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -104,6 +105,10 @@ bool hasOption(int argc, char *argv[], const char *option) {
            }) != argv + argc;
 }
 
+bool becomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+}
+
 // Another program: opens port 1 as this program does, reports the outcome and
 // keeps the port until its standard input closes.
 int holdPort(int argc, char *argv[]) {
@@ -111,11 +116,9 @@ int holdPort(int argc, char *argv[]) {
         std::puts("-1");
         return 1;
     }
-    if (hasOption(argc, argv, AsNobody)) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
-            std::puts("-1");
-            return 1;
-        }
+    if (hasOption(argc, argv, AsNobody) && !becomeNobody()) {
+        std::puts("-1");
+        return 1;
     }
     QCoreApplication application(argc, argv);
     MSComm comm;
@@ -133,7 +136,8 @@ int holdPort(int argc, char *argv[]) {
 int tryPorts(int argc, char *argv[]) {
     platform::ignoreBrokenPipes();
     const int terminal = argc > 2 ? ::open(argv[2], O_RDWR | O_NOCTTY) : -1;
-    if (terminal < 0 || ::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) {
+    if (terminal < 0 || ::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 ||
+        (hasOption(argc, argv, AsNobody) && !becomeNobody())) {
         std::puts("-1");
         return 1;
     }
@@ -157,16 +161,20 @@ int tryPorts(int argc, char *argv[]) {
 }
 
 // What the other program met around the port scan.
-enum class Situation { Usual, NoReaderOnStandardError };
+enum class Situation { Usual, DeadOwnersLock, NoReaderOnStandardError };
 
 struct Session {
     std::vector<int> outcomes;
+    QString notes; // on standard error
     bool endedNormally;
 };
 
 Session sessionOf(const QString &terminal, Situation situation) {
     QProcess program;
     QStringList arguments{QString::fromLatin1(TryPorts), terminal};
+    if (situation == Situation::DeadOwnersLock) {
+        arguments.append(QString::fromLatin1(AsNobody));
+    }
     if (situation == Situation::NoReaderOnStandardError) {
         testsupport::withNoReaderOnStandardError(program);
     }
@@ -176,7 +184,7 @@ Session sessionOf(const QString &terminal, Situation situation) {
     for (const QByteArray &outcome : program.readAllStandardOutput().simplified().split(' ')) {
         outcomes.push_back(outcome.toInt());
     }
-    return {outcomes,
+    return {outcomes, QString::fromLocal8Bit(program.readAllStandardError()),
             finished && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0};
 }
 
@@ -208,6 +216,11 @@ public:
 
     // 0 when it opened the port.
     int openError() const { return m_openError; }
+    // Ends it at once, as SIGKILL does: what it left on disk stays.
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
 
 private:
     QProcess m_process;
@@ -842,11 +855,41 @@ TEST_P(ThePortList, NamesEachEntryAndOpensOnlySerialLines) {
     EXPECT_EQ(platform::serialPortDevices().join(QLatin1Char('\n')).toStdString(),
               entries.join(QLatin1Char('\n')).toStdString());
 
+    QString lockFile;
+    const auto removeLockFile = qScopeGuard([&] {
+        if (!lockFile.isEmpty()) {
+            QFile::remove(lockFile);
+        }
+    });
+    if (list.situation == Situation::DeadOwnersLock) {
+        // Root may remove any lock file, so the scan runs as a user who may not.
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to leave a lock file that the scanning user may not remove";
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(first.path()).constData(), 0666), 0);
+        OtherProgram holder(false);
+        ASSERT_EQ(holder.openError(), 0);
+        lockFile = platform::serialPortLockFile(first.path());
+        holder.kill();
+        ASSERT_TRUE(QFileInfo::exists(lockFile)) << lockFile.toStdString();
+        // A real line's last close ends Qt's exclusive mode with it; the simulated device
+        // keeps its line open.
+        const int line = ::open(QFile::encodeName(first.path()).constData(), O_RDWR | O_NOCTTY);
+        ASSERT_EQ(::ioctl(line, TIOCNXCL), 0);
+        ::close(line);
+    }
+
     const Session session = sessionOf(terminal.path(), list.situation);
     std::vector<int> outcomes = list.outcomes;
     outcomes.resize(platform::LastSerialPort, errors::PortUnlisted);
     EXPECT_EQ(session.outcomes, outcomes);
     EXPECT_TRUE(session.endedNormally);
+    if (list.situation == Situation::DeadOwnersLock) {
+        EXPECT_TRUE(session.notes.contains(QFileInfo(lockFile).canonicalFilePath()))
+            << session.notes.toStdString();
+        EXPECT_FALSE(session.notes.contains(QStringLiteral("another program")))
+            << session.notes.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -863,6 +906,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PortList{"ThePseudoTerminalMultiplexer",
                              {Entry::Multiplexer, Entry::MultiplexerInPts},
                              {errors::NotASerialDevice, errors::NotASerialDevice}},
+                    // Qt's lock file of a program killed while it had the port, which the
+                    // user of this scan may not remove.
+                    PortList{"ALockFileLeftBehindByAnotherUser",
+                             {Entry::Device},
+                             {errors::PortLockLeftBehind},
+                             Situation::DeadOwnersLock},
                     // The reasons go to standard error, whose reader has gone.
                     PortList{"NoReaderOnStandardError",
                              {Entry::Tty, Entry::Multiplexer, Entry::Device},

@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMetaObject>
 #include <QSerialPort>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -178,10 +181,9 @@ void MSComm::openPort() {
     if (!m_port->open(QIODevice::ReadWrite)) {
         ::close(descriptor);
         // We could open and lock the device, so a refusal for permission is Qt's lock
-        // file, held by another program.
+        // file.
         if (m_port->error() == QSerialPort::PermissionError) {
-            throw Error(errors::PortBusy,
-                        QStringLiteral("%1 is locked by another program.").arg(portName()));
+            throw lockFileRefusal();
         }
         throw Error(
             errors::PortOpenFailed,
@@ -190,6 +192,26 @@ void MSComm::openPort() {
     m_lockDescriptor = descriptor;
     openPorts().insert(this);
     ++m_session;
+}
+
+// Qt's lock file is another program's, or was left behind by one that has ended (killed,
+// say) where this user may not remove it: then the message names it for one who may.
+Error MSComm::lockFileRefusal() const {
+    const QString lockFile = serialPortLockFile(m_device);
+    qint64 owner = 0;
+    QString host;
+    const bool ownerEnded = QLockFile(lockFile).getLockInfo(&owner, &host, nullptr) &&
+                            (host.isEmpty() || host == QSysInfo::machineHostName()) &&
+                            ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+    if (!ownerEnded) {
+        return Error(errors::PortBusy,
+                     QStringLiteral("%1 is locked by another program.").arg(portName()));
+    }
+    const QString shown = QFileInfo(lockFile).canonicalFilePath();
+    return Error(errors::PortLockLeftBehind,
+                 QStringLiteral("%1 is locked by %2, left behind by a program that has ended; "
+                                "remove that file (sudo rm %2).")
+                     .arg(portName(), shown.isEmpty() ? lockFile : shown));
 }
 
 void MSComm::release() {

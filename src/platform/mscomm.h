@@ -71,6 +71,7 @@ public:
 
 private:
     void openPort();
+    Error lockFileRefusal() const;
     void release();
     void requireOpen();
     [[noreturn]] void lose();

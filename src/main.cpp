@@ -1,6 +1,8 @@
 #include "controls/startup.h"
+#include "forms/exitsequence.h"
 #include "forms/seldev.h"
 
 int main(int argc, char *argv[]) {
-    return controls::run(argc, argv, [] { forms::SelDev::instance().Show(); });
+    return controls::run(
+        argc, argv, [] { forms::SelDev::instance().Show(); }, forms::endSignalSequence);
 }

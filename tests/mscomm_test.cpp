@@ -1,14 +1,20 @@
 #include "platform/doevents.h"
+#include "platform/endsignals.h"
+#include "platform/error.h"
 #include "platform/mscomm.h"
 #include "platform/serialports.h"
+#include "platform/standarderror.h"
 #include "support/errorof.h"
 #include "support/simulateddevice.h"
+#include "support/standarderror.h"
+#include "support/waits.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,7 +27,6 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,6 +40,7 @@
 using namespace std::chrono_literals;
 using platform::MSComm;
 using testsupport::errorOf;
+using testsupport::waitWithoutEvents;
 namespace errors = platform::errors;
 
 namespace {
@@ -78,18 +84,6 @@ bool runEventsUntilAllRead(const SimulatedDevice &device, const std::function<vo
     }
 }
 
-// Waits for the device thread or the kernel while no event of ours runs.
-bool waitWithoutEvents(const std::function<bool()> &condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 QByteArray everyByteValue() {
     QByteArray bytes;
     for (int value = 0; value < 256; ++value) {
@@ -112,6 +106,10 @@ bool hasOption(int argc, char *argv[], const char *option) {
            }) != argv + argc;
 }
 
+bool becomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+}
+
 // Another program: opens port 1 as this program does, reports the outcome and
 // keeps the port until its standard input closes.
 int holdPort(int argc, char *argv[]) {
@@ -119,11 +117,9 @@ int holdPort(int argc, char *argv[]) {
         std::puts("-1");
         return 1;
     }
-    if (hasOption(argc, argv, AsNobody)) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
-            std::puts("-1");
-            return 1;
-        }
+    if (hasOption(argc, argv, AsNobody) && !becomeNobody()) {
+        std::puts("-1");
+        return 1;
     }
     QCoreApplication application(argc, argv);
     MSComm comm;
@@ -137,10 +133,12 @@ int holdPort(int argc, char *argv[]) {
 
 // Another program, the leader of a session whose controlling terminal is the given
 // pseudo-terminal, as a program started from a terminal is: tries ports 1 to 16 in turn
-// and prints the outcome of each, 0 for a port that opened.
+// as the port page does, and prints the outcome of each, 0 for a port that opened.
 int tryPorts(int argc, char *argv[]) {
+    platform::ignoreBrokenPipes();
     const int terminal = argc > 2 ? ::open(argv[2], O_RDWR | O_NOCTTY) : -1;
-    if (terminal < 0 || ::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) {
+    if (terminal < 0 || ::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 ||
+        (hasOption(argc, argv, AsNobody) && !becomeNobody())) {
         std::puts("-1");
         return 1;
     }
@@ -148,17 +146,34 @@ int tryPorts(int argc, char *argv[]) {
     MSComm comm;
     for (int port = platform::FirstSerialPort; port <= platform::LastSerialPort; ++port) {
         comm.setCommPort(port);
-        std::printf("%d ", errorOf([&] { comm.setPortOpen(true); }));
+        int outcome = 0;
+        platform::attempt([&] { comm.setPortOpen(true); },
+                          [&](const platform::Error &error) {
+                              outcome = error.number();
+                              if (outcome != errors::PortUnlisted) {
+                                  platform::noteOnStandardError(error);
+                              }
+                          });
+        std::printf("%d ", outcome);
         comm.setPortOpen(false);
     }
     std::puts("");
     return 0;
 }
 
+// What the other program met around the port scan.
+enum class Situation { Usual, DeadOwnersLock, NoReaderOnStandardError };
+
+struct Session {
+    std::vector<int> outcomes;
+    QString notes; // on standard error
+    bool endedNormally;
+};
+
 // The program's standard input and error are on the given terminals, when named.
-std::vector<int> outcomesInTheSessionOf(const QString &terminal,
-                                        const QString &standardInput = QString(),
-                                        const QString &standardError = QString()) {
+Session sessionOf(const QString &terminal, Situation situation,
+                  const QString &standardInput = QString(),
+                  const QString &standardError = QString()) {
     QProcess program;
     if (!standardInput.isEmpty()) {
         program.setStandardInputFile(standardInput);
@@ -166,14 +181,21 @@ std::vector<int> outcomesInTheSessionOf(const QString &terminal,
     if (!standardError.isEmpty()) {
         program.setStandardErrorFile(standardError);
     }
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(TryPorts), terminal});
-    program.waitForFinished(10000);
+    QStringList arguments{QString::fromLatin1(TryPorts), terminal};
+    if (situation == Situation::DeadOwnersLock) {
+        arguments.append(QString::fromLatin1(AsNobody));
+    }
+    if (situation == Situation::NoReaderOnStandardError) {
+        testsupport::withNoReaderOnStandardError(program);
+    }
+    program.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool finished = program.waitForFinished(10000);
     std::vector<int> outcomes;
     for (const QByteArray &outcome : program.readAllStandardOutput().simplified().split(' ')) {
         outcomes.push_back(outcome.toInt());
     }
-    return outcomes;
+    return {outcomes, QString::fromLocal8Bit(program.readAllStandardError()),
+            finished && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0};
 }
 
 class OtherProgram {
@@ -204,6 +226,11 @@ public:
 
     // 0 when it opened the port.
     int openError() const { return m_openError; }
+    // Ends it at once, as SIGKILL does: what it left on disk stays.
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
 
 private:
     QProcess m_process;
@@ -785,6 +812,7 @@ struct PortList {
     const char *name;
     std::vector<Entry> entries;
     std::vector<int> outcomes; // of ports 1, 2, 3 ...; the ports after them are unlisted
+    Situation situation = Situation::Usual;
 };
 
 void PrintTo(const PortList &list, std::ostream *out) {
@@ -879,9 +907,45 @@ TEST_P(ThePortList, NamesEachEntryAndOpensOnlySerialLines) {
     EXPECT_EQ(platform::serialPortDevices().join(QLatin1Char('\n')).toStdString(),
               entries.join(QLatin1Char('\n')).toStdString());
 
+    QString lockFile;
+    const auto removeLockFile = qScopeGuard([&] {
+        if (!lockFile.isEmpty()) {
+            QFile::remove(lockFile);
+        }
+    });
+    if (list.situation == Situation::DeadOwnersLock) {
+        // Root may remove any lock file, so the scan runs as a user who may not.
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to leave a lock file that the scanning user may not remove";
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(first.path()).constData(), 0666), 0);
+        OtherProgram holder(false);
+        ASSERT_EQ(holder.openError(), 0);
+        lockFile = platform::serialPortLockFile(first.path());
+        holder.kill();
+        ASSERT_TRUE(QFileInfo::exists(lockFile)) << lockFile.toStdString();
+        // A real line's last close ends Qt's exclusive mode with it; the simulated device
+        // keeps its line open.
+        const int line = ::open(QFile::encodeName(first.path()).constData(), O_RDWR | O_NOCTTY);
+        ASSERT_EQ(::ioctl(line, TIOCNXCL), 0);
+        ::close(line);
+    }
+
+    // Standard error stays a pipe where the scan's notes are read or its reader has gone.
+    const Session session =
+        list.situation == Situation::Usual
+            ? sessionOf(terminal.path(), list.situation, input.path(), error.path())
+            : sessionOf(terminal.path(), list.situation);
     std::vector<int> outcomes = list.outcomes;
     outcomes.resize(platform::LastSerialPort, errors::PortUnlisted);
-    EXPECT_EQ(outcomesInTheSessionOf(terminal.path(), input.path(), error.path()), outcomes);
+    EXPECT_EQ(session.outcomes, outcomes);
+    EXPECT_TRUE(session.endedNormally);
+    if (list.situation == Situation::DeadOwnersLock) {
+        EXPECT_TRUE(session.notes.contains(QFileInfo(lockFile).canonicalFilePath()))
+            << session.notes.toStdString();
+        EXPECT_FALSE(session.notes.contains(QStringLiteral("another program")))
+            << session.notes.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -904,7 +968,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {errors::NotASerialDevice, errors::NotASerialDevice, errors::NotASerialDevice, 0}},
         PortList{"TheConsoleAndTheVirtualConsoles",
                  {Entry::Console, Entry::FirstVirtualConsole, Entry::LastVirtualConsole},
-                 {errors::NotASerialDevice, errors::NotASerialDevice, errors::NotASerialDevice}}),
+                 {errors::NotASerialDevice, errors::NotASerialDevice, errors::NotASerialDevice}},
+        // Qt's lock file of a program killed while it had the port, which the
+        // user of this scan may not remove.
+        PortList{"ALockFileLeftBehindByAnotherUser",
+                 {Entry::Device},
+                 {errors::PortLockLeftBehind},
+                 Situation::DeadOwnersLock},
+        // The reasons go to standard error, whose reader has gone.
+        PortList{"NoReaderOnStandardError",
+                 {Entry::Tty, Entry::Multiplexer, Entry::Device},
+                 {errors::NotASerialDevice, errors::NotASerialDevice, 0},
+                 Situation::NoReaderOnStandardError}),
     [](const testing::TestParamInfo<PortList> &param) { return std::string(param.param.name); });
 
 TEST(SerialPorts, WithoutPellatinPortsTheSystemDevicesCountInNaturalOrder) {

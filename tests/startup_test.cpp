@@ -1,4 +1,6 @@
 // The real program started as a user starts it, in a controlled environment.
+#include "support/standarderror.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -76,6 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
                             {QStringLiteral("WAYLAND_DISPLAY=wayland-pellatin-test"),
                              QStringLiteral("XDG_RUNTIME_DIR={runtime}")}}),
     [](const testing::TestParamInfo<Desktop> &test) { return std::string(test.param.name); });
+
+// Started as `pellatin 2>&1 | head -0`: the line has no reader, and the status is still
+// the program's own.
+TEST(WithoutADisplay, AndNoReaderOnStandardErrorTheProgramStillEndsWithStatusOne) {
+    QProcess program;
+    program.setProcessEnvironment(environmentOf({}));
+    testsupport::withNoReaderOnStandardError(program);
+
+    program.start(Program);
+    ASSERT_TRUE(program.waitForFinished(Deadline))
+        << "the program did not end within " << Deadline << " ms";
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ended by a signal";
+    EXPECT_EQ(program.exitCode(), 1);
+}
 
 // What Qt has to say while it starts still reaches the user when a display opens.
 TEST(WithADisplay, QtsOwnWarningsAtTheStartStillShow) {

@@ -1,5 +1,7 @@
 #include "controls/startup.h"
 
+#include "platform/endsignals.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
@@ -50,7 +52,9 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-int run(int &argc, char **argv, const std::function<void()> &showStartUpForm) {
+int run(int &argc, char **argv, const std::function<void()> &showStartUpForm,
+        const std::function<void(int signal)> &endBySignal) {
+    platform::ignoreBrokenPipes();
     chooseWindowSystem();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication application(argc, argv);
@@ -61,6 +65,7 @@ int run(int &argc, char **argv, const std::function<void()> &showStartUpForm) {
                           held.text);
     }
     s_held.clear();
+    platform::watchEndSignals(endBySignal);
     QApplication::setApplicationName(QStringLiteral("Pellatin"));
     showStartUpForm();
     return QApplication::exec();

@@ -7,6 +7,9 @@ namespace controls {
 // Starts the toolkit on the desktop's display, shows the start-up form and runs
 // the event loop until the program ends; returns the program's exit status.
 // Without a display it says so in one line on standard error and ends with status 1.
-int run(int &argc, char **argv, const std::function<void()> &showStartUpForm);
+// A reader gone from standard error ends nothing; SIGTERM, SIGHUP and SIGINT go to
+// `endBySignal` through the event loop.
+int run(int &argc, char **argv, const std::function<void()> &showStartUpForm,
+        const std::function<void(int signal)> &endBySignal);
 
 } // namespace controls

@@ -51,6 +51,8 @@ inline constexpr int DeviceGone = 8010;
 inline constexpr int NotASerialDevice = 8011;
 // The system lists no device under that number: no device failed.
 inline constexpr int PortUnlisted = 8012;
+// Qt's lock file of the port outlived its program, and this user may not remove it.
+inline constexpr int PortLockLeftBehind = 8013;
 } // namespace errors
 
 // Runs one statement at risk of a handler that goes on past failing statements.

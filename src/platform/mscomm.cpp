@@ -6,13 +6,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMetaObject>
 #include <QSerialPort>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -22,6 +27,27 @@
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+void closeOpenPorts();
+
+// The ports open now. A program that ends by exit() from inside Qt (its X11 plugin does
+// so when the display goes away) closes them on the way out, and Qt's lock files with
+// them. Never destroyed, so that a control closed later on the way out still finds it.
+std::set<MSComm *> &openPorts() {
+    static auto &ports = *new std::set<MSComm *>;
+    [[maybe_unused]] static const bool closedAtExit = std::atexit(closeOpenPorts) == 0;
+    return ports;
+}
+
+void closeOpenPorts() {
+    for (MSComm *comm : std::set(openPorts())) {
+        comm->setPortOpen(false);
+    }
+}
+
+} // namespace
 
 MSComm::MSComm()
     : m_port(std::make_unique<QSerialPort>()) {
@@ -155,10 +181,9 @@ void MSComm::openPort() {
     if (!m_port->open(QIODevice::ReadWrite)) {
         ::close(descriptor);
         // We could open and lock the device, so a refusal for permission is Qt's lock
-        // file, held by another program.
+        // file.
         if (m_port->error() == QSerialPort::PermissionError) {
-            throw Error(errors::PortBusy,
-                        QStringLiteral("%1 is locked by another program.").arg(portName()));
+            throw lockFileRefusal();
         }
         throw Error(
             errors::PortOpenFailed,
@@ -168,10 +193,32 @@ void MSComm::openPort() {
     // earlier run, a boot banner) must not pass for the answer to what is sent next.
     m_port->clear(QSerialPort::Input);
     m_lockDescriptor = descriptor;
+    openPorts().insert(this);
     ++m_session;
 }
 
+// Qt's lock file is another program's, or was left behind by one that has ended (killed,
+// say) where this user may not remove it: then the message names it for one who may.
+Error MSComm::lockFileRefusal() const {
+    const QString lockFile = serialPortLockFile(m_device);
+    qint64 owner = 0;
+    QString host;
+    const bool ownerEnded = QLockFile(lockFile).getLockInfo(&owner, &host, nullptr) &&
+                            (host.isEmpty() || host == QSysInfo::machineHostName()) &&
+                            ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+    if (!ownerEnded) {
+        return Error(errors::PortBusy,
+                     QStringLiteral("%1 is locked by another program.").arg(portName()));
+    }
+    const QString shown = QFileInfo(lockFile).canonicalFilePath();
+    return Error(errors::PortLockLeftBehind,
+                 QStringLiteral("%1 is locked by %2, left behind by a program that has ended; "
+                                "remove that file (sudo rm %2).")
+                     .arg(portName(), shown.isEmpty() ? lockFile : shown));
+}
+
 void MSComm::release() {
+    openPorts().erase(this);
     ++m_session;
     m_receivePosted = false;
     m_input.clear();

@@ -43,7 +43,8 @@ public:
     void setSettings(const QString &settings);
 
     bool PortOpen() const;
-    // Opening takes the port exclusively; closing a closed port does nothing.
+    // Opening takes the port exclusively; closing a closed port does nothing. A port still
+    // open when the process exits is closed on the way out.
     void setPortOpen(bool open);
 
     // Queues the characters for sending, one byte each; any length is taken.
@@ -70,6 +71,7 @@ public:
 
 private:
     void openPort();
+    Error lockFileRefusal() const;
     void release();
     void requireOpen();
     [[noreturn]] void lose();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSerialPortInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QStringView>
 
@@ -194,6 +195,32 @@ QStringList serialPortDevices() {
                               : portsFromSystem();
     devices.resize(LastSerialPort);
     return devices;
+}
+
+// Qt's own choice on Unix (QSerialPort, from Qt 6.4's sources): the first of these folders
+// that this user may read and that holds the file already or may take it; the device's
+// name without "/dev/", every other "/" made "_".
+QString serialPortLockFile(const QString &device) {
+    const QStringList folders{QStringLiteral("/var/lock"),
+                              QStringLiteral("/etc/locks"),
+                              QStringLiteral("/var/spool/locks"),
+                              QStringLiteral("/var/spool/uucp"),
+                              QStringLiteral("/tmp"),
+                              QStringLiteral("/var/tmp"),
+                              QStringLiteral("/var/lock/lockdev"),
+                              QStringLiteral("/run/lock"),
+                              QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+    const QString devices = QStringLiteral("/dev/");
+    QString name = device.startsWith(devices) ? device.mid(devices.size()) : device;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const QString &folder : folders) {
+        const QString file = folder + QStringLiteral("/LCK..") + name;
+        const QFileInfo place(folder);
+        if (place.isReadable() && (QFileInfo::exists(file) || place.isWritable())) {
+            return file;
+        }
+    }
+    return {};
 }
 
 Error portAbsent(const QString &portName) {

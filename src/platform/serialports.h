@@ -25,6 +25,10 @@ QStringList serialPortDevices();
 // Nothing is opened.
 void requireSerialDevice(const QString &device, const QString &portName);
 
+// The lock file that Qt's serial port makes for the device while it is open, where Qt
+// places it for this user; empty when Qt finds no folder for it.
+QString serialPortLockFile(const QString &device);
+
 // The failure of a port whose device is not there.
 Error portAbsent(const QString &portName);
 

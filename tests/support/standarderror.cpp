@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMessageLogContext>
+#include <QProcess>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,6 +25,17 @@ void toRealStandardError(QtMsgType type, const QMessageLogContext &context,
 }
 
 } // namespace
+
+void withNoReaderOnStandardError(QProcess &process) {
+    process.setChildProcessModifier([] {
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            ::close(ends[0]);
+            ::dup2(ends[1], STDERR_FILENO);
+            ::close(ends[1]);
+        }
+    });
+}
 
 StandardErrorCapture::StandardErrorCapture()
     : m_file(std::tmpfile()) {

@@ -10,18 +10,25 @@
 
 #include <functional>
 
-// Runs the benchmarks with the wizard started as the program starts it, offscreen unless
-// QT_QPA_PLATFORM says otherwise; `prepare` runs between the start-up and the benchmarks.
-inline void runWizardBenchmarks(int argc, char *argv[], const std::function<void()> &prepare) {
+// Starts the wizard as the program starts it, offscreen unless QT_QPA_PLATFORM says
+// otherwise, and runs `body` with it shown. Qt takes its own options out of argc and argv.
+inline void runWizard(int &argc, char *argv[], const std::function<void()> &body) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
     controls::setProgramEndHandler([] {});
     forms::SelDev::instance().Show();
-    prepare();
+    body();
+}
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+// Runs the benchmarks with the wizard started; `prepare` runs between the start-up and
+// the benchmarks.
+inline void runWizardBenchmarks(int argc, char *argv[], const std::function<void()> &prepare) {
+    runWizard(argc, argv, [&] {
+        prepare();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    });
 }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -271,6 +272,66 @@ TEST(LoadFileReader, ABlockThatReachesTheBoundWithoutItsEndMarkerIsUnusable) {
     BinaryFile file;
     ASSERT_EQ(loadFileOpen(file, command.path()), OpenOutcome::Opened);
     EXPECT_EQ(readSection(file, sections::CommandString), std::nullopt);
+}
+
+// Line ends count as the text box shows them, each kind once: a block holding more than the
+// bound before its end marker makes the file unusable.
+TEST(LoadFileReader, ABlockWithMoreLineEndsThanTheBoundIsUnusable) {
+    const auto repeated = [](std::string_view unit, std::size_t count) {
+        std::string text;
+        text.reserve(unit.size() * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            text += unit;
+        }
+        return text;
+    };
+    const std::string setupStart = "<DEVICE SETUP>\r\n";
+    const std::string setupEnd = "<END DEVICE SETUP>";
+    const std::string commandStart = "<COMMAND STRING>\r\n";
+    const std::string commandEnd = "<END COMMAND STRING>\r\n<CODE>\r\nAB";
+    const struct {
+        const char *name;
+        const Section &section;
+        std::string bytes;
+        std::optional<std::string> block;
+    } cases[] = {
+        {"\\n at the bound", sections::DeviceSetup,
+         setupStart + repeated("\n", LineEndBound) + setupEnd, repeated("\n", LineEndBound)},
+        {"\\n past the bound", sections::DeviceSetup,
+         setupStart + repeated("\n", LineEndBound + 1) + setupEnd, std::nullopt},
+        {"\\r at the bound", sections::DeviceSetup,
+         setupStart + repeated("\r", LineEndBound) + setupEnd, repeated("\r", LineEndBound)},
+        {"\\r past the bound", sections::DeviceSetup,
+         setupStart + repeated("\r", LineEndBound + 1) + setupEnd, std::nullopt},
+        {"\\r\\n at the bound", sections::DeviceSetup,
+         setupStart + repeated("\r\n", LineEndBound) + setupEnd, repeated("\r\n", LineEndBound)},
+        {"\\r\\n past the bound", sections::DeviceSetup,
+         setupStart + repeated("\r\n", LineEndBound + 1) + setupEnd, std::nullopt},
+        // After one more character every "\r\n" begins at an odd place, so that one of
+        // them is split between the reader's blocks of 128 KiB.
+        {"\\r\\n split between blocks, at the bound", sections::DeviceSetup,
+         setupStart + "x" + repeated("\r\n", LineEndBound) + setupEnd,
+         "x" + repeated("\r\n", LineEndBound)},
+        {"\\r\\n split between blocks, past the bound", sections::DeviceSetup,
+         setupStart + "x" + repeated("\r\n", LineEndBound + 1) + setupEnd, std::nullopt},
+        // Without its end marker the block is read to the end of the file.
+        {"file ends at the bound", sections::DeviceSetup,
+         setupStart + repeated("\n", LineEndBound) + std::string(17, 'x'),
+         repeated("\n", LineEndBound)},
+        // The command's own line end before its end marker counts too.
+        {"command string at the bound", sections::CommandString,
+         commandStart + repeated("\r\n", LineEndBound) + commandEnd,
+         repeated("\r\n", LineEndBound - 1)},
+        {"command string past the bound", sections::CommandString,
+         commandStart + repeated("\r\n", LineEndBound + 1) + commandEnd, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempLoadFile loadFile(c.bytes);
+        BinaryFile file;
+        ASSERT_EQ(loadFileOpen(file, loadFile.path()), OpenOutcome::Opened);
+        EXPECT_EQ(readSection(file, c.section), c.block);
+    }
 }
 
 TEST(LoadFileReader, CommandStringAndCodeSection) {

@@ -879,6 +879,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Revision + "<DEVICE SETUP>\r\n" + std::string(loadfile::SectionBound, 'x') +
                        "<END DEVICE SETUP>",
                    QString(), true},
+        Activation{"BlockPastTheLineEndBound",
+                   Revision + "<DEVICE SETUP>\r\n" + std::string(loadfile::LineEndBound + 1, '\n') +
+                       "<END DEVICE SETUP>",
+                   QString(), true},
         // One character per byte, through Latin-1.
         Activation{"BytesFrom128Up",
                    Revision + "<DEVICE SETUP>\r\nSpeed 4\r\n\xE9t\xE9\r\n<END DEVICE SETUP>",
@@ -906,6 +910,25 @@ TEST_F(ProgramTest, ALoadFileOfATebibyteShowsItsSetupAndStartsItsCode) {
     QByteArray code("AB\r\n");
     code.append(CodeBytes - code.size(), '\0');
     EXPECT_EQ(device.received(), "GO" + code);
+    expectRunEnded();
+}
+
+// The run reads no device setup block: a file the page found unusable for that block alone
+// still programs the QOR 4710.
+TEST_F(ProgramTest, AFileUnusableForItsDeviceSetupBlockStillSendsItsCode) {
+    const TempLoadFile file(Revision + "<DEVICE SETUP>\r\n" +
+                            std::string(loadfile::LineEndBound + 1, '\n') +
+                            "<END DEVICE SETUP>\r\n<CODE>\r\nAB");
+    showProgramPage(forms::QOR4710Texts, file);
+    EXPECT_TRUE(shown<forms::SelFile_BadFile2>());
+    EXPECT_EQ(program().DevSetup.Text(), QString());
+    testsupport::unloadMessageForms();
+
+    pressProgram();
+
+    EXPECT_EQ(device.received(), QByteArray("AB "));
+    EXPECT_FALSE(shown<forms::SelFile_BadFile2>());
+    expectProgressReset();
     expectRunEnded();
 }
 

@@ -1,5 +1,6 @@
 #include "loadfile/loadfilereader.h"
 
+#include "loadfile/lineends.h"
 #include "loadfile/markerwindow.h"
 #include "platform/binaryfile.h"
 #include "platform/error.h"
@@ -55,8 +56,7 @@ void skipTwoBytes(platform::BinaryFile &file) {
     file.read(buffer);
 }
 
-std::optional<std::string> sectionCollection(platform::BinaryFile &file,
-                                             std::string_view endMarker,
+std::optional<std::string> sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
                                              std::optional<std::size_t> limit) {
     MarkerWindow window(endMarker);
     std::string text;
@@ -69,6 +69,7 @@ std::optional<std::string> sectionCollection(platform::BinaryFile &file,
         }
         return text;
     }
+    std::size_t lineEndCount = 0;
     while (!window.matches()) {
         if (text.size() == SectionBound) {
             return std::nullopt;
@@ -77,9 +78,13 @@ std::optional<std::string> sectionCollection(platform::BinaryFile &file,
         if (bytes.empty()) {
             break;
         }
-        const std::size_t taken = window.push(bytes);
-        text.append(bytes.substr(0, taken));
-        file.consume(taken);
+        const std::string_view taken = bytes.substr(0, window.push(bytes));
+        lineEndCount += lineEnds(taken, text.empty() ? Blank : text.back());
+        if (lineEndCount > LineEndBound) {
+            return std::nullopt;
+        }
+        text.append(taken);
+        file.consume(taken.size());
     }
     if (!window.matches() && !file.eof()) {
         text += readPastEnd(file);

@@ -53,6 +53,12 @@ inline constexpr std::size_t PassedRevisionLimit = 68;
 // marker makes the file unusable: it would otherwise run on through a file of any size,
 // one larger than memory too.
 inline constexpr std::size_t SectionBound = 16 * 1024 * 1024;
+// Nor this many line ends, counted as a text box shows them. The programming page's box
+// takes some 400 bytes and a few microseconds for each line it shows: 16 MiB of empty lines
+// would take gigabytes and most of a minute. A block that holds more before its end marker
+// makes the file unusable. 16 MiB of Intel HEX lines holds 372,827 line ends (381,300 with
+// "\n" alone), so that no block the page shows costs much more than those lines.
+inline constexpr std::size_t LineEndBound = 400000;
 
 enum class OpenOutcome { Missing, NotOpened, Opened };
 
@@ -68,7 +74,8 @@ OpenOutcome loadFileOpen(platform::BinaryFile &file, const std::string &path);
 
 // Reads one section: scans for its start marker, drops the two bytes after it, collects
 // up to its end marker (at most `limit` characters) and cuts the end. None when the start
-// marker is missing or the block reaches SectionBound without its end marker.
+// marker is missing, or the block reaches SectionBound without its end marker or holds
+// more than LineEndBound line ends before it.
 std::optional<std::string> readSection(platform::BinaryFile &file, const Section &section,
                                        std::optional<std::size_t> limit = std::nullopt);
 
@@ -85,9 +92,10 @@ void skipTwoBytes(platform::BinaryFile &file);
 
 // Every character read until the end marker has been taken, the end of the file is
 // reached or the text holds limit characters. The read that finds the end of the file
-// still adds its blank. None when the text reaches SectionBound without the end marker.
+// still adds its blank. None when the text reaches SectionBound without the end marker,
+// or holds more than LineEndBound line ends before it.
 std::optional<std::string> sectionCollection(platform::BinaryFile &file, std::string_view endMarker,
-                              std::optional<std::size_t> limit = std::nullopt);
+                                             std::optional<std::size_t> limit = std::nullopt);
 
 // Keeps all but the last count characters of the text. When it holds fewer, nothing is
 // cut and the result is false.

@@ -1,9 +1,10 @@
 #include "loadfile/markerwindow.h"
 
+#include "loadfile/lanes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace loadfile {
 
@@ -15,19 +16,6 @@ char fold(char c) {
 
 bool isLetter(char c) {
     return fold(c) >= 'a' && fold(c) <= 'z';
-}
-
-// Sixteen characters side by side. GCC and Clang turn the operations on these into the
-// vector instructions of whatever processor they build for.
-using Lanes = unsigned char __attribute__((vector_size(16)));
-// What comparing lanes gives: every bit set in the lanes that agree.
-using Agreement = decltype(std::declval<Lanes>() == std::declval<Lanes>());
-constexpr std::size_t LaneCount = sizeof(Lanes);
-
-Lanes lanesAt(const char *characters) {
-    Lanes lanes;
-    std::memcpy(&lanes, characters, sizeof lanes);
-    return lanes;
 }
 
 bool anyLane(Agreement lanes) {

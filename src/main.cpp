@@ -1,8 +1,6 @@
 #include "controls/startup.h"
-#include "forms/exitsequence.h"
 #include "forms/seldev.h"
 
 int main(int argc, char *argv[]) {
-    return controls::run(
-        argc, argv, [] { forms::SelDev::instance().Show(); }, forms::endSignalSequence);
+    return controls::run(argc, argv, [] { forms::SelDev::instance().Show(); });
 }

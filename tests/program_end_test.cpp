@@ -2,7 +2,6 @@
 // or by its display going away. The test binary runs itself again as the program, through
 // the program's own start-up, and programs the simulated device until the end comes.
 #include "controls/startup.h"
-#include "forms/exitsequence.h"
 #include "forms/program.h"
 #include "forms/selcom.h"
 #include "forms/seldev.h"
@@ -75,27 +74,24 @@ int programUntilEnded(int argc, char *argv[]) {
     }
     const QString folder = platform::nameFromBytes(argv[2]);
     const QString fileName = platform::nameFromBytes(argv[3]);
-    return controls::run(
-        argc, argv,
-        [folder, fileName] {
-            forms::SelDev::instance().Show();
-            QTimer::singleShot(0, [folder, fileName] {
-                click(&forms::SelDev::instance().QOR4710(0));
-                forms::SelFile &selFile = forms::SelFile::instance();
-                selFile.FileList.setPath(folder);
-                selFile.FileList.setListIndex(0);
-                if (selFile.FileList.FileName() != fileName) {
-                    QCoreApplication::exit(1);
-                    return;
-                }
-                click(&selFile.NextButton(0));
-                forms::SelCom::instance().ComPort.setListIndex(0);
-                click(&forms::SelCom::instance().NextButton(0));
-                click(&forms::Program::instance().ProgButton(0));
-                QCoreApplication::exit(RunEnded);
-            });
-        },
-        forms::endSignalSequence);
+    return controls::run(argc, argv, [folder, fileName] {
+        forms::SelDev::instance().Show();
+        QTimer::singleShot(0, [folder, fileName] {
+            click(&forms::SelDev::instance().QOR4710(0));
+            forms::SelFile &selFile = forms::SelFile::instance();
+            selFile.FileList.setPath(folder);
+            selFile.FileList.setListIndex(0);
+            if (selFile.FileList.FileName() != fileName) {
+                QCoreApplication::exit(1);
+                return;
+            }
+            click(&selFile.NextButton(0));
+            forms::SelCom::instance().ComPort.setListIndex(0);
+            click(&forms::SelCom::instance().NextButton(0));
+            click(&forms::Program::instance().ProgButton(0));
+            QCoreApplication::exit(RunEnded);
+        });
+    });
 }
 
 std::string bySignal(int signal) {

@@ -52,8 +52,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-int run(int &argc, char **argv, const std::function<void()> &showStartUpForm,
-        const std::function<void(int signal)> &endBySignal) {
+int run(int &argc, char **argv, const std::function<void()> &showStartUpForm) {
     platform::ignoreBrokenPipes();
     chooseWindowSystem();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
@@ -65,7 +64,7 @@ int run(int &argc, char **argv, const std::function<void()> &showStartUpForm,
                           held.text);
     }
     s_held.clear();
-    platform::watchEndSignals(endBySignal);
+    platform::watchEndSignals();
     QApplication::setApplicationName(QStringLiteral("Pellatin"));
     showStartUpForm();
     return QApplication::exec();

@@ -5,7 +5,6 @@
 #include "forms/selcom.h"
 #include "forms/seldev.h"
 #include "forms/selfile.h"
-#include "platform/endsignals.h"
 
 namespace forms {
 
@@ -19,16 +18,6 @@ void unloadPages() {
 void exitSequence() {
     unloadPages();
     controls::endProgram();
-}
-
-// The signal mostly comes while a programming run waits inside the programming page. The
-// pages stay as they are: the process ends here and never returns into the run, so no
-// further chunk goes out.
-void endSignalSequence(int signal) {
-    if (Program::isLoaded()) {
-        Program::instance().MSComm1.setPortOpen(false);
-    }
-    platform::endBySignal(signal);
 }
 
 } // namespace forms

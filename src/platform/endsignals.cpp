@@ -1,5 +1,7 @@
 #include "platform/endsignals.h"
 
+#include "platform/mscomm.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,6 +39,13 @@ void setAction(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
+[[noreturn]] void endBySignal(int signal) {
+    setAction(signal, SIG_DFL);
+    ::raise(signal);
+    // Only a signal blocked in this thread comes back here.
+    std::_Exit(128 + signal);
+}
+
 bool ignoredFromTheStart(int signal) {
     struct sigaction current {};
     return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
@@ -49,7 +57,7 @@ void ignoreBrokenPipes() {
     setAction(SIGPIPE, SIG_IGN);
 }
 
-void watchEndSignals(std::function<void(int signal)> reaction) {
+void watchEndSignals() {
     // Without the sockets the signals keep their default action, which ends the program.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, s_signalSockets) !=
         0) {
@@ -57,27 +65,20 @@ void watchEndSignals(std::function<void(int signal)> reaction) {
     }
     auto *notifier = new QSocketNotifier(s_signalSockets[1], QSocketNotifier::Read,
                                          QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                     [notifier, reaction = std::move(reaction)] {
-                         char number = 0;
-                         if (::read(s_signalSockets[1], &number, 1) != 1) {
-                             return;
-                         }
-                         notifier->setEnabled(false);
-                         reaction(number);
-                     });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+        char number = 0;
+        if (::read(s_signalSockets[1], &number, 1) != 1) {
+            return;
+        }
+        notifier->setEnabled(false);
+        MSComm::closeEveryPort();
+        endBySignal(number);
+    });
     for (const int signal : EndSignals) {
         if (!ignoredFromTheStart(signal)) {
             setAction(signal, passOn);
         }
     }
-}
-
-void endBySignal(int signal) {
-    setAction(signal, SIG_DFL);
-    ::raise(signal);
-    // Only a signal blocked in this thread comes back here.
-    std::_Exit(128 + signal);
 }
 
 } // namespace platform

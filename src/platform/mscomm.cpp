@@ -30,24 +30,22 @@ namespace platform {
 
 namespace {
 
-void closeOpenPorts();
-
 // The ports open now. A program that ends by exit() from inside Qt (its X11 plugin does
 // so when the display goes away) closes them on the way out, and Qt's lock files with
 // them. Never destroyed, so that a control closed later on the way out still finds it.
 std::set<MSComm *> &openPorts() {
     static auto &ports = *new std::set<MSComm *>;
-    [[maybe_unused]] static const bool closedAtExit = std::atexit(closeOpenPorts) == 0;
+    [[maybe_unused]] static const bool closedAtExit = std::atexit(MSComm::closeEveryPort) == 0;
     return ports;
 }
 
-void closeOpenPorts() {
+} // namespace
+
+void MSComm::closeEveryPort() {
     for (MSComm *comm : std::set(openPorts())) {
         comm->setPortOpen(false);
     }
 }
-
-} // namespace
 
 MSComm::MSComm()
     : m_port(std::make_unique<QSerialPort>()) {

@@ -46,6 +46,9 @@ public:
     // Opening takes the port exclusively; closing a closed port does nothing. A port still
     // open when the process exits is closed on the way out.
     void setPortOpen(bool open);
+    // Closes every port still open, and Qt's lock file of each: the way out of a program
+    // that ends without unloading its forms.
+    static void closeEveryPort();
 
     // Queues the characters for sending, one byte each; any length is taken.
     void setOutput(const QString &text);
